@@ -1,0 +1,267 @@
+// The page benchmark, by hand (scripts/bench/page_bench.sh runs it): one run of the bare WebKitGTK
+// shell and one of the client, against the same devnet, on the same signed-on road (the CAS login
+// address with the first link and both sign-on cookies, the ticket's redirect, the business page).
+//   P1  shell: process start to the page loaded; client: sign-on OK (CAS_login returned) to the
+//       first business page's document complete, through the application's own start-up steps
+//       (document template, main frame, first page, trans-URL list);
+//   P2  resident memory summed over the process and its WebKit processes, at that moment;
+//   P3  window.external.printReady() called from the page's script, per call, in batches of 10
+//       (the engine's clock is too coarse for one call): median and 99th percentile.
+// Prints "SHELL_P1 <ms> SHELL_RSS <kB> CLIENT_P1 <ms> CLIENT_RSS <kB> EXT_MEDIAN_P99 <ms> <ms>";
+// with PAGE_BENCH_STEPS set also the client's steps on stderr.
+#include <algorithm>
+#include <ctime>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <dirent.h>
+#include <webkit2/webkit2.h>
+#include "AfxWin.h"
+#include "CasClient.h"
+#include "ChildFrm.h"
+#include "CMultiDocTemplate.h"
+#include "DevnetProcess.h"
+#include "GuiWait.h"
+#include "HtmlViewHost.h"
+#include "MainFrm.h"
+#include "NetTestUtil.h"
+#include "OptionCtrl.h"
+#include "OptionData.h"
+#include "ParvelApp.h"
+#include "ParvelDoc.h"
+#include "ParvelView.h"
+#include "PrivateMember.h"
+#include "TestFiles.h"
+#include "resource.h"
+
+namespace
+{
+typedef void (COptionData::*SETTER)(const char*);
+struct LoginUrlTag { typedef SETTER type; };
+struct FirstLinkTag { typedef SETTER type; };
+struct AuthorityUrlTag { typedef SETTER type; };
+struct HomePageTag { typedef CString COptionData::*type; };
+struct TransListTag { typedef CString COptionData::*type; };
+}  // namespace
+template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
+template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
+template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
+template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
+template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
+
+namespace
+{
+double NowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+long RssKb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return atol(line.c_str() + 6);
+    return 0;
+}
+
+// The process and every descendant whose name begins with the prefix (all when it is empty).
+long TreeRssKb(pid_t root, const std::string& prefix)
+{
+    std::vector<std::pair<pid_t, pid_t>> procs;  // pid, parent
+    std::vector<std::pair<pid_t, std::string>> names;
+    if (DIR* d = opendir("/proc"))
+    {
+        while (dirent* e = readdir(d))
+        {
+            pid_t pid = atoi(e->d_name);
+            if (pid <= 0)
+                continue;
+            std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+            std::string stat;
+            std::getline(in, stat);
+            size_t open = stat.find('('), close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 2));
+            char state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            procs.push_back({pid, parent});
+            names.push_back({pid, stat.substr(open + 1, close - open - 1)});
+        }
+        closedir(d);
+    }
+    long total = RssKb(root);
+    std::vector<pid_t> frontier = {root};
+    while (!frontier.empty())
+    {
+        pid_t p = frontier.back();
+        frontier.pop_back();
+        for (size_t i = 0; i < procs.size(); ++i)
+            if (procs[i].second == p)
+            {
+                frontier.push_back(procs[i].first);
+                if (prefix.empty() || names[i].second.rfind(prefix, 0) == 0)
+                    total += RssKb(procs[i].first);
+            }
+    }
+    return total;
+}
+
+std::string Eval(CParvelView* pView, const std::string& script)
+{
+    JSCValue* value = nullptr;
+    std::string exception;
+    if (!pView->GetHost()->Evaluate(script, &value, &exception, 60000))
+        return "!" + exception;
+    char* s = jsc_value_to_string(value);
+    std::string text = s ? s : "";
+    g_free(s);
+    g_object_unref(value);
+    return text;
+}
+
+bool PageLoaded(CParvelView* pView, const char* pszPart)
+{
+    if (!pView || !pView->m_pHtmlDoc || pView->GetReadyState() != READYSTATE_COMPLETE)
+        return false;
+    BSTR url = nullptr;
+    if (FAILED(pView->m_pHtmlDoc->get_URL(&url)) || !url)
+        return false;
+    std::wstring w(url, SysStringLen(url));
+    SysFreeString(url);
+    return std::string(w.begin(), w.end()).find(pszPart) != std::string::npos;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The shell's path before the working folder changes.
+    char szShell[4096] = "";
+    const std::string shell = argc > 1 && realpath(argv[1], szShell) ? szShell : "";
+    std::string folder = MakeTempFolder("parvel-pagebench");
+    if (shell.empty() || folder.empty() || chdir(folder.c_str()) != 0)
+        return 2;
+    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
+    setenv("PARVEL_HKLM_HIVE", (folder + "/hklm.hive").c_str(), 1);
+    setenv("PARVEL_HKCU_HIVE", (folder + "/hkcu.hive").c_str(), 1);
+    setenv("PARVEL_MUTEX_DIR", (folder + "/mutex").c_str(), 1);
+    setenv("GDK_BACKEND", "x11", 1);
+    if (!AfxWinInit(argc, argv))
+        return 2;
+    int status = 1;
+    {
+        CDevnetProcess devnet;
+        if (!devnet.IsReady())
+        {
+            fprintf(stderr, "devnet did not start\n%s", devnet.Log().c_str());
+            return 2;
+        }
+        COptionData& options = COptionCtrl::GetOptionData();
+        (options.*CPrivate<LoginUrlTag>::s_member)(devnet.Url("cas_https").c_str());
+        (options.*CPrivate<FirstLinkTag>::s_member)(devnet.Url("firstlink").c_str());
+        (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
+        options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
+        options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
+        const std::string firstUrl = devnet.Url("cas_https") + "?service=" + devnet.Url("firstlink");
+
+        // The shell, signed on by a sign-on of its own.
+        std::string session, tgt;
+        CasSignOn(devnet.Url("cas_https"), "demo", "velkor2026", session, tgt);
+        int fds[2];
+        if (tgt.empty() || pipe(fds) != 0)
+            return 2;
+        double t0 = NowMs();
+        pid_t pid = fork();
+        if (pid == 0)
+        {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            std::string c1 = "JSESSIONID=" + session, c2 = "CASTGC=" + tgt;
+            execl(shell.c_str(), shell.c_str(), firstUrl.c_str(), c1.c_str(), c2.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        FILE* out = fdopen(fds[0], "r");
+        char line[2048] = "";
+        bool bLoaded = false;
+        while (fgets(line, sizeof(line), out))
+            if (strncmp(line, "loaded", 6) == 0)
+            {
+                bLoaded = true;
+                break;
+            }
+        double dShellP1 = NowMs() - t0;
+        long nShellRss = TreeRssKb(pid, "");
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        fclose(out);
+        if (!bLoaded)
+        {
+            fprintf(stderr, "the shell never loaded the page\n%s", devnet.Log().c_str());
+            return 1;
+        }
+
+        // The client: the sign-on dialog's CAS call, then the application's start-up steps.
+        char* pszSession = nullptr;
+        char* pszTgt = nullptr;
+        if (CAS_login(options.GetAccountLoginUrl(), "demo", "velkor2026", &pszSession, &pszTgt) != 1)
+            return 1;
+        double c0 = NowMs();
+        COptionCtrl().SetUserInfo("demo", pszSession, pszTgt);
+        free(pszSession);
+        free(pszTgt);
+        theApp.AddDocTemplate(new CMultiDocTemplate(IDR_ParvelTYPE, RUNTIME_CLASS(CParvelDoc), RUNTIME_CLASS(CChildFrame),
+                                                    RUNTIME_CLASS(CParvelView)));
+        auto* pFrame = new CMainFrame;
+        if (!pFrame->LoadFrame(IDR_MAINFRAME, 0xCF8000))
+            return 1;
+        theApp.m_pMainWnd = pFrame;
+        double cFrame = NowMs() - c0;
+        theApp.OnFileNew();
+        double cTab = NowMs() - c0;
+        pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+        pFrame->UpdateWindow();
+        theApp.LoadTransUrlList();
+        double cList = NowMs() - c0;
+        CMDIChildWndEx* pChild = pFrame->MDIGetActive();
+        auto* pView = pChild ? dynamic_cast<CParvelView*>(pChild->GetActiveView()) : nullptr;
+        bool bClient = WaitFor([&] { return PageLoaded(pView, "kesta_cas_login.php?ticket="); }, 30000);
+        double dClientP1 = NowMs() - c0;
+        if (getenv("PAGE_BENCH_STEPS"))
+            fprintf(stderr, "steps: frame %.0f tab %.0f list %.0f page %.0f\n", cFrame, cTab, cList, dClientP1);
+        long nClientRss = TreeRssKb(getpid(), "WebKit");
+        if (!bClient)
+        {
+            fprintf(stderr, "the client never loaded the page\n");
+            return 1;
+        }
+
+        // window.external from the page's script.
+        std::string ext = Eval(pView,
+                               "(function(){var t=[];for(var i=0;i<300;i++){var s=performance.now();"
+                               "for(var k=0;k<10;k++)window.external.printReady();t.push((performance.now()-s)/10);}"
+                               "t.sort(function(a,b){return a-b;});"
+                               "return t[Math.floor(t.length/2)].toFixed(3)+' '+t[Math.floor(t.length*0.99)].toFixed(3);})()");
+        printf("SHELL_P1 %.0f SHELL_RSS %ld CLIENT_P1 %.0f CLIENT_RSS %ld EXT_MEDIAN_P99 %s\n", dShellP1, nShellRss,
+               dClientP1, nClientRss, ext.c_str());
+        fflush(stdout);
+        status = 0;
+        ::DestroyWindow(pFrame->GetSafeHwnd());
+        theApp.m_pMainWnd = nullptr;
+        Pump(100);
+    }
+    RemoveFolder(folder);
+    _exit(status);
+}
