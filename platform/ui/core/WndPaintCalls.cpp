@@ -1,0 +1,57 @@
+// Asking windows to repaint: invalidation and immediate updates.
+#include <wx/wx.h>
+#include "WndClass.h"
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
+{
+    WndRecord* p = LiveRec(hWnd);
+    if (!p || !HostOf(p))
+        return FALSE;
+    // Only queued: painting threads (animations) must not wait for the GUI thread.
+    RECT rc{};
+    bool bRect = lpRect != nullptr;
+    if (bRect)
+        rc = *lpRect;
+    auto fn = [hWnd, rc, bRect] {
+        WndRecord* r = LiveRec(hWnd);
+        int dx, dy;
+        wxWindow* host = r ? HostOf(r, &dx, &dy) : nullptr;
+        if (!host)
+            return;
+        if (bRect)
+            host->RefreshRect(wxRect(rc.left + dx, rc.top + dy, rc.right - rc.left, rc.bottom - rc.top), false);
+        else
+            RefreshWindow(r);
+    };
+    if (AfxIsGuiThread())
+        fn();
+    else
+        RunOnGui(fn, false);
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd)
+{
+    WndRecord* p = LiveRec(hWnd);
+    if (!p || !HostOf(p))
+        return FALSE;
+    RunOnGui([&] {
+        wxWindow* host = LiveRec(hWnd) ? HostOf(p) : nullptr;
+        if (host && host->IsShownOnScreen())
+            host->Update();
+    });
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void*, UINT flags)
+{
+    if (flags & (RDW_INVALIDATE | RDW_ERASE))
+        InvalidateRect(hWnd, lprcUpdate, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_ALLCHILDREN)
+        if (WndRecord* p = LiveRec(hWnd))
+            for (HWND c : std::vector<HWND>(p->children))
+                RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    if (flags & RDW_UPDATENOW)
+        UpdateWindow(hWnd);
+    return TRUE;
+}
