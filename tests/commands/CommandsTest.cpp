@@ -194,12 +194,12 @@ TEST_F(CommandsTest, OtherTicksAndWebMessagesWithoutAPlaceChangeNothing)
     item.remindType = "web";
     item.m_class = "a/b/c/";
     EXPECT_EQ(::SendMessage(m_hFrame, WM_SHOWNEWS, 0, (LPARAM)&item), 0);
-    item.url = s_devnet->Url("http") + "/kesta/pages/titled.php?title=web";
+    item.url = m_devnet->Url("http") + "/kesta/pages/titled.php?title=web";
     m_pFrame->ShowWindow(SW_HIDE);
     ::SendMessage(m_hFrame, WM_SHOWNEWS, 0, (LPARAM)&item);
     EXPECT_EQ(::SendMessage(m_hFrame, WM_SHOWNEWS, 0, 0), 0);
     EXPECT_FALSE(::IsWindow(m_pFrame->m_dlgNews.GetSafeHwnd()) && ::IsWindowVisible(m_pFrame->m_dlgNews.GetSafeHwnd()));
-    EXPECT_EQ(s_devnet->Log().find("titled.php?title=web"), std::string::npos);
+    EXPECT_EQ(m_devnet->Log().find("titled.php?title=web"), std::string::npos);
 }
 
 TEST_F(CommandsTest, TheMessagePollRunsFromCreationAndAskedWhenTheUserEndsInZero)
@@ -209,8 +209,8 @@ TEST_F(CommandsTest, TheMessagePollRunsFromCreationAndAskedWhenTheUserEndsInZero
     ::DestroyWindow(m_hFrame);
     COptionCtrl().SetUserInfo("demo0", COptionCtrl::GetOptionData().GetSessionId(), COptionCtrl::GetOptionData().GetTGT());
     MakeFrame();
-    EXPECT_TRUE(WaitFor([&] { return s_devnet->Log().find("userno=demo0") != std::string::npos; }, 5000))
-        << s_devnet->Log();
+    EXPECT_TRUE(WaitFor([&] { return m_devnet->Log().find("userno=demo0") != std::string::npos; }, 5000))
+        << m_devnet->Log();
     // The message reached the message component, which keeps it in its database.
     EXPECT_TRUE(WaitFor([] { return ReadFile("aaa").find("系统通知") != std::string::npos; }, 5000));
     COptionCtrl().SetUserInfo("demo", COptionCtrl::GetOptionData().GetSessionId(), COptionCtrl::GetOptionData().GetTGT());

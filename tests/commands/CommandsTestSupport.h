@@ -13,17 +13,13 @@
 #include <thread>
 #include <vector>
 #include "AfxWin.h"
+#include "ClientFixture.h"
 #include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "MainFrm.h"
+#include "OptionOverrides.h"
 #include "RealInput.h"
 #include "XPixels.h"
-
-// The option record's fields the tests set directly (no public setter takes them).
-void SetOptionUrl(const char* pszField, const char* pszValue);  // "login", "message", "update", "query"
-void SetMinuteToOff(WORD wMinutes);  // 0 too
-void SetFirstRun(int nFirstRun);
-void SetMiniSizeAtExit(int nValue);
 
 // The query-token service the waybill query asks (built into the client).
 extern const char* g_pszQueryTokenUrl;
@@ -40,24 +36,15 @@ void ClearMessageBoxes();
 // How the next message boxes are answered: "IDOK", "IDYES", "IDNO", ...
 void AnswerMessageBoxes(const char* pszAnswer);
 
-// A picture of the window as the screen shows it, written to path (PNG).
-bool Screenshot(HWND hWnd, const std::string& path);
-
-// The frame's fixture: devnet with the account demo/velkor2026 signed on through CAS, the frame
-// made, shown maximised and made the application's main window.
-class CFrameTest : public ::testing::Test
+// The frame's fixture: the account demo/velkor2026 signed on through CAS at devnet, the frame made
+// with the instance mark, shown maximised and made the application's main window.
+class CFrameTest : public CClientFixture
 {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+    std::vector<std::string> DevnetArgs() const override;
 
     // Makes and shows the frame (SetUp does it once).
     void MakeFrame();
-    bool FrameAlive() const { return ::IsWindow(m_hFrame) != FALSE; }
-
-    static inline std::unique_ptr<CDevnetProcess> s_devnet;
-    CMainFrame* m_pFrame = nullptr;
-    HWND m_hFrame = nullptr;
 };

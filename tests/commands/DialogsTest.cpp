@@ -8,6 +8,7 @@
 #include "NewsItem.h"
 #include "OptionCtrl.h"
 #include "TestFiles.h"
+#include "X11Window.h"
 #include "resource.h"
 
 namespace
@@ -27,12 +28,6 @@ CString ContentText(CNewsDlg& dlg)
     char sz[512] = "";
     ::GetWindowText(::GetDlgItem(dlg.GetSafeHwnd(), IDC_NEWS_CONTENT), sz, sizeof(sz));
     return sz;
-}
-
-std::string ShotPath(const char* pszName)
-{
-    const char* pszDir = getenv("PARVEL_SCREENSHOT_DIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
 }
 
 class DialogsTest : public CFrameTest
@@ -90,7 +85,7 @@ TEST_F(DialogsTest, TheOptionsDialogSelectsTheStoredMinutesAndSavesWhatItReturns
                     last = std::move(now);
                     return bSettled;
                 }, 3000, 100);
-                bShot = Screenshot(hDlg, ShotPath("options-dialog.png"));
+                bShot = SaveWindowPicture(AfxGetX11Window(hDlg), ScreenshotPath("options-dialog.png"));
             }
             // While the dialog is up the idle lock does not tick.
             s_nTicks = 0;
@@ -157,7 +152,7 @@ TEST_F(DialogsTest, ADialogMessageShowsTitleContentAndCaptionAndTheLayoutFollows
         return nFirstDark > 0 && nFirstDark < rcTitle.Width() / 6;
     }, 3000)) << nFirstDark << " of " << rcTitle.Width();
     Pump(300);
-    EXPECT_TRUE(Screenshot(dlg.GetSafeHwnd(), ShotPath("message-dialog.png")));
+    EXPECT_TRUE(SaveWindowPicture(AfxGetX11Window(dlg.GetSafeHwnd()), ScreenshotPath("message-dialog.png")));
 
     // Resized: the close button keeps its distance to the bottom-right corner, the content grows.
     auto place = [&](int nID) {
@@ -239,7 +234,7 @@ TEST_F(DialogsTest, TheDownloadDialogShowsThePercentAndClosesItselfAtAHundred)
     EXPECT_STREQ(s, "下载任务");
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(hDlg) != FALSE; }, 3000));
     Pump(300);
-    EXPECT_TRUE(Screenshot(hDlg, ShotPath("download-dialog.png")));
+    EXPECT_TRUE(SaveWindowPicture(AfxGetX11Window(hDlg), ScreenshotPath("download-dialog.png")));
     ::SendMessage(hDlg, WM_DOWNLOAD_PROGRESS, 0, 100);
     EXPECT_FALSE(::IsWindow(hDlg));
 }

@@ -109,7 +109,7 @@ TEST_F(ExternalBrowserTest, WithoutABrowserTheInstallerIsDownloadedRunAndChromeO
     EXPECT_EQ(MessageBoxLines()[0], "提示\tGoogle-Chrome浏览器安装包正在下载安装中,请耐心等待");
     // At 100 % the dialog closes; the installer puts the browser in, which is opened.
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hDlg); }, 30000));
-    EXPECT_TRUE(WaitFor([&] { return !BrowserLog().empty(); }, 30000)) << s_devnet->Log();
+    EXPECT_TRUE(WaitFor([&] { return !BrowserLog().empty(); }, 30000)) << m_devnet->Log();
     EXPECT_EQ(BrowserLog(), std::string(GetBranchWebLoginUrl().GetString()) + "\n");
     EXPECT_TRUE(WaitFor([&] { return !InstallerRunning(); }, 10000));
     EXPECT_EQ(MessageBoxLines().size(), 1u);
@@ -161,12 +161,12 @@ TEST_F(ExternalBrowserTest, TheInstallerComesOverHttpFromPort81OfTheUpdateHost)
     };
     for (const auto& c : cases)
     {
-        SetOptionUrl("update", c.update);
+        SetOptionText(OptionText::UpdateClientUrl, c.update);
         EXPECT_EQ(std::string("http://") + c.host + ":81" + kPath, GetChromeInstallerUrl().GetString()) << c.update;
     }
     // The one this suite's devnet serves it from.
-    SetOptionUrl("update", s_devnet->Url("update").c_str());
-    EXPECT_NE(std::string::npos, s_devnet->Url("update").find(":81/"));
+    SetOptionText(OptionText::UpdateClientUrl, m_devnet->Url("update"));
+    EXPECT_NE(std::string::npos, m_devnet->Url("update").find(":81/"));
 }
 
 TEST_F(ExternalBrowserTest, ADialogEndedWhileTheInstallWaitsForItIsACancel)
@@ -174,7 +174,7 @@ TEST_F(ExternalBrowserTest, ADialogEndedWhileTheInstallWaitsForItIsACancel)
     auto* pDlg = new CDlgDownloadProgress;
     ASSERT_TRUE(pDlg->Create(IDD_DOWNLOAD_PROGRESS, nullptr));
     pDlg->ShowWindow(SW_SHOW);
-    const size_t nLogStart = s_devnet->Log().size();
+    const size_t nLogStart = m_devnet->Log().size();
     // The install thread asks the GUI thread for the dialog's window; the operator's close comes
     // first, and the dialog deletes itself.
     HANDLE hThread = CreateThread(nullptr, 0, &ChromeInstallThreadProc, pDlg, 0, nullptr);
@@ -183,7 +183,7 @@ TEST_F(ExternalBrowserTest, ADialogEndedWhileTheInstallWaitsForItIsACancel)
     EXPECT_TRUE(WaitFor([&] { return WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 10000));
     CloseHandle(hThread);
     // Nothing was fetched or said, and no file stays.
-    EXPECT_EQ(std::string::npos, s_devnet->Log().substr(nLogStart).find("ChromeSetup.exe"));
+    EXPECT_EQ(std::string::npos, m_devnet->Log().substr(nLogStart).find("ChromeSetup.exe"));
     EXPECT_TRUE(MessageBoxLines().empty());
     struct stat st;
     EXPECT_NE(stat("download/ChromeSetup.exe", &st), 0);
@@ -192,7 +192,7 @@ TEST_F(ExternalBrowserTest, ADialogEndedWhileTheInstallWaitsForItIsACancel)
 TEST_F(ExternalBrowserTest, AFailedDownloadSaysSo)
 {
     // Nothing answers on port 81 of that host.
-    SetOptionUrl("update", "http://127.0.0.1:1/velkor_khd/w/");
+    SetOptionText(OptionText::UpdateClientUrl, "http://127.0.0.1:1/velkor_khd/w/");
     AnswerMessageBoxes("IDYES");
     ::SendMessage(m_hFrame, WM_COMMAND, ID_BRANCH_360_VIEW, 0);
     EXPECT_TRUE(WaitFor([&] { return !InstallerRunning(); }, 20000));

@@ -192,8 +192,8 @@ TEST_F(LockTest, ControlLInABusinessPageLocksToo)
     if (!theApp.GetFirstDocTemplatePosition())
         theApp.AddDocTemplate(new CMultiDocTemplate(IDR_ParvelTYPE, RUNTIME_CLASS(CParvelDoc), RUNTIME_CLASS(CChildFrame),
                                                     RUNTIME_CLASS(CParvelView)));
-    m_pFrame->OpenUrlInNewPage((s_devnet->Url("http") + "/kesta/pages/titled.php?title=page").c_str(), "page", "");
-    ASSERT_TRUE(WaitFor([&] { return s_devnet->Log().find("titled.php?title=page") != std::string::npos; }, 10000));
+    m_pFrame->OpenUrlInNewPage((m_devnet->Url("http") + "/kesta/pages/titled.php?title=page").c_str(), "page", "");
+    ASSERT_TRUE(WaitFor([&] { return m_devnet->Log().find("titled.php?title=page") != std::string::npos; }, 10000));
     CMDIChildWndEx* pChild = m_pFrame->MDIGetActive();
     ASSERT_NE(pChild, nullptr);
     CRect rc;
@@ -227,7 +227,7 @@ TEST_F(LockTest, AFailedRevalidationLocksOnceAndCancelEndsTheClient)
     // The server ends every sign-on; the next check locks.
     CNetvane netvane;
     char* pszReply = nullptr;
-    std::string strBase = s_devnet->Url("http");
+    std::string strBase = m_devnet->Url("http");
     ASSERT_NE(netvane.DoGet((strBase + "/devnet/cas/expire").c_str(), &pszReply, nullptr, false, false), 0u);
     netvane.ReleaseResponse(&pszReply);
 
@@ -252,7 +252,7 @@ TEST_P(LockFaultTest, ARevalidationTheServerBreaksLocksWithinTheTimeOut)
     setenv("NETVANE_TIMEOUT", "2", 1);
     CDevnetProcess faulty({"--fault", std::string("cas:") + GetParam()});
     ASSERT_TRUE(faulty.IsReady()) << faulty.Log();
-    SetOptionUrl("login", faulty.Url("cas_http").c_str());
+    SetOptionText(OptionText::AccountLoginUrl, faulty.Url("cas_http"));
 
     LOCKED seen;
     long nWaitMs = -1;
@@ -273,8 +273,8 @@ TEST_P(LockFaultTest, ARevalidationTheServerBreaksLocksWithinTheTimeOut)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("会话已过期，系统将被锁定！"), std::string::npos);
     EXPECT_NE(faulty.Log().find(std::string("fault ") + GetParam() + ": GET /cas3.4/"), std::string::npos) << faulty.Log();
-    SetOptionUrl("login", s_devnet->Url("cas_http").c_str());
-    setenv("NETVANE_CA_FILE", s_devnet->CaPath().c_str(), 1);
+    SetOptionText(OptionText::AccountLoginUrl, m_devnet->Url("cas_http"));
+    setenv("NETVANE_CA_FILE", m_devnet->CaPath().c_str(), 1);
     unsetenv("NETVANE_TIMEOUT");
 }
 

@@ -36,7 +36,7 @@ protected:
         CFrameTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_nLogStart = s_devnet->Log().size();
+        m_nLogStart = m_devnet->Log().size();
         auto* pButton = dynamic_cast<CSearchEditButton*>(m_pFrame->m_wndSearchBar.GetButton(0));
         ASSERT_NE(pButton, nullptr);
         m_pEdit = pButton->m_pSearchEdit;
@@ -87,7 +87,7 @@ protected:
 
     int Count(const std::string& text) const
     {
-        std::string log = s_devnet->Log().substr(m_nLogStart);
+        std::string log = m_devnet->Log().substr(m_nLogStart);
         int n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
             ++n;
@@ -98,7 +98,7 @@ protected:
     std::vector<std::string> ResultJmms(const std::string& waybill) const
     {
         std::vector<std::string> out;
-        std::string log = s_devnet->Log();
+        std::string log = m_devnet->Log();
         const std::string key = "waybill: wen=" + waybill + " jmm=";
         for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
         {
@@ -159,12 +159,12 @@ TEST_F(WaybillTest, TheBoxTakesNoFourteenthCharacterAndEnterQueriesTheNumber)
 
     ASSERT_TRUE(Xdo("key Return"));
     // One token request, the result page opened, and the box emptied.
-    EXPECT_TRUE(WaitFor([&] { return Count("query token: act=geth wen=1234567890123") == 1; }, 10000)) << s_devnet->Log();
-    EXPECT_TRUE(WaitFor([&] { return ResultJmms("1234567890123").size() == 1; }, 20000)) << s_devnet->Log();
+    EXPECT_TRUE(WaitFor([&] { return Count("query token: act=geth wen=1234567890123") == 1; }, 10000)) << m_devnet->Log();
+    EXPECT_TRUE(WaitFor([&] { return ResultJmms("1234567890123").size() == 1; }, 20000)) << m_devnet->Log();
     EXPECT_TRUE(EditText().IsEmpty());
     EXPECT_TRUE(MessageBoxLines().empty());
-    EXPECT_NE(s_devnet->Log().find("waybill: wen=1234567890123 jmm="), std::string::npos);
-    EXPECT_EQ(s_devnet->Log().find("(BAD)"), std::string::npos);
+    EXPECT_NE(m_devnet->Log().find("waybill: wen=1234567890123 jmm="), std::string::npos);
+    EXPECT_EQ(m_devnet->Log().find("(BAD)"), std::string::npos);
 }
 
 TEST_F(WaybillTest, ShortNumbersAreRefusedBothWaysAndTheButtonNeedsTheFocus)
@@ -203,11 +203,11 @@ TEST_F(WaybillTest, TheSameNumberAtTwoSecondsKeepsItsDigestAndChangesItsTimeStam
 {
     const char* pszWaybill = "VK20261210001";
     m_pFrame->QueryWaybill(pszWaybill);
-    ASSERT_TRUE(WaitFor([&] { return ResultJmms(pszWaybill).size() == 1; }, 20000)) << s_devnet->Log();
+    ASSERT_TRUE(WaitFor([&] { return ResultJmms(pszWaybill).size() == 1; }, 20000)) << m_devnet->Log();
     const time_t first = time(nullptr);
     ASSERT_TRUE(WaitFor([&] { return time(nullptr) >= first + 2; }, 4000));
     m_pFrame->QueryWaybill(pszWaybill);
-    ASSERT_TRUE(WaitFor([&] { return ResultJmms(pszWaybill).size() == 2; }, 20000)) << s_devnet->Log();
+    ASSERT_TRUE(WaitFor([&] { return ResultJmms(pszWaybill).size() == 2; }, 20000)) << m_devnet->Log();
     std::vector<std::string> jmms = ResultJmms(pszWaybill);
     ASSERT_EQ(jmms[0].size(), 46u);
     ASSERT_EQ(jmms[1].size(), 46u);
@@ -259,7 +259,7 @@ TEST_F(WaybillTest, ABrokenTokenServiceEndsWithinItsTimeOutInTheFailureMessage)
         EXPECT_EQ(m_pFrame->MDIGetActive(), nullptr);
         g_pszQueryTokenUrl = "http://127.0.0.1:1/kesta/gohh.php";
     }
-    setenv("NETVANE_CA_FILE", s_devnet->CaPath().c_str(), 1);
+    setenv("NETVANE_CA_FILE", m_devnet->CaPath().c_str(), 1);
     unsetenv("NETVANE_TIMEOUT");
 }
 // A result page that hangs, comes cut or resets: the token came, so its tab opens; the window
@@ -273,7 +273,7 @@ TEST_F(WaybillTest, ABrokenResultPageOpensItsTabWithTheWindowAnswering)
         ASSERT_TRUE(faulty.IsReady()) << faulty.Log();
         const std::string strToken = faulty.Url("querytoken");
         g_pszQueryTokenUrl = strToken.c_str();
-        SetOptionUrl("query", faulty.Url("query").c_str());
+        SetOptionText(OptionText::QueryLink, faulty.Url("query"));
         CMDIChildWndEx* pBefore = m_pFrame->MDIGetActive();
         CGuiAnswerProbe probe;
         ASSERT_TRUE(Type("type --delay 40 1234567890123"));
@@ -289,8 +289,8 @@ TEST_F(WaybillTest, ABrokenResultPageOpensItsTabWithTheWindowAnswering)
         EXPECT_TRUE(EditText().IsEmpty());
         EXPECT_TRUE(MessageBoxLines().empty());
         g_pszQueryTokenUrl = "http://127.0.0.1:1/kesta/gohh.php";
-        SetOptionUrl("query", s_devnet->Url("query").c_str());
+        SetOptionText(OptionText::QueryLink, m_devnet->Url("query"));
     }
-    setenv("NETVANE_CA_FILE", s_devnet->CaPath().c_str(), 1);
+    setenv("NETVANE_CA_FILE", m_devnet->CaPath().c_str(), 1);
 }
 }  // namespace

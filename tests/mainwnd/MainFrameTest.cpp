@@ -14,38 +14,23 @@
 #include <wx/statusbr.h>
 #include <wx/aui/auibook.h>
 #include "ClientEnvironment.h"
+#include "ClientFixture.h"
 #include "CMDIChildWndEx.h"
 #include "CodePage.h"
 #include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "MainFrm.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
-#include "PrivateMember.h"
+#include "RealInput.h"
 #include "TestFiles.h"
+#include "TestText.h"
 #include "VelkorMenu.h"
 #include "XPixels.h"
 #include "resource.h"
 #include "TrackedMenuReader.h"
 #include "TrayHost.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-struct AuthorityUrlTag { typedef SETTER type; };
-}  // namespace
-template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
-namespace
-{
-struct MessageUrlTag { typedef CString COptionData::*type; };
-}  // namespace
-template struct CPrivateBinder<MessageUrlTag, &COptionData::m_MessageUrl>;
-namespace
-{
-struct TransUrlListUrlTag { typedef CString COptionData::*type; };
-}  // namespace
-template struct CPrivateBinder<TransUrlListUrlTag, &COptionData::m_TransUrlListUrl>;
 
 namespace
 {
@@ -77,11 +62,6 @@ const char* const kTree =
     "</menu>"
     "</menus>";
 
-std::string Utf8(const char* gbk)
-{
-    return CCodePage::AnsiToUtf8(gbk);
-}
-
 Display* XDisplay()
 {
     return TestXDisplay();
@@ -102,25 +82,17 @@ void WriteIcon(const std::string& path, const char* color)
     ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
-class MainFrameTest : public ::testing::Test
+class MainFrameTest : public CClientFixture
 {
 protected:
-    // A tray to dock into.
-    static void SetUpTestSuite() { s_tray.Start(); }
-    static void TearDownTestSuite() { s_tray.Stop(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(WaitFor([] { return TrayOwner() != 0; }, 10000)) << "no tray host";
-        std::string menuFile = std::string(getcwd(m_cwd, sizeof(m_cwd))) + "/menus.xml";
-        std::ofstream(menuFile) << Utf8(kTree);
-        std::vector<std::string> args{"--menu", menuFile};
-        for (const std::string& arg : DevnetFaults())
-            args.push_back(arg);
-        m_devnet = std::make_unique<CDevnetProcess>(args);
-        ASSERT_TRUE(m_devnet->IsReady()) << m_devnet->Log();
-        (COptionCtrl::GetOptionData().*CPrivate<AuthorityUrlTag>::s_member)(m_devnet->Url("authority").c_str());
-        COptionCtrl::GetOptionData().*CPrivate<MessageUrlTag>::s_member = m_devnet->Url("message").c_str();
+        std::ofstream(MenuFile()) << Utf8(kTree);
+        CClientFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetOptionText(OptionText::UserAuthorityUrl, m_devnet->Url("authority"));
+        SetOptionText(OptionText::MessageUrl, m_devnet->Url("message"));
         COptionCtrl().SetUserInfo("demo", "SID", "TGT");
         // Pictures for some entries only.
         mkdir("ico", 0755);
@@ -131,20 +103,22 @@ protected:
         WriteIcon("ico/16x16/q.ico", "#00ff00");
         WriteIcon("ico/24x24/p.ico", "#ff0000");
 
-        m_pFrame = new CMainFrame;
-        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME, 0xCF8000));
-        m_hFrame = m_pFrame->GetSafeHwnd();
-        theApp.m_pMainWnd = m_pFrame;
-        m_pFrame->ShowWindow(SW_SHOWMAXIMIZED);
-        m_pFrame->UpdateWindow();
+        MakeFrame();
         Pump(200);
     }
-    void TearDown() override
+
+    std::vector<std::string> DevnetArgs() const override
     {
-        theApp.m_pMainWnd = nullptr;
-        if (::IsWindow(m_hFrame))
-            ::DestroyWindow(m_hFrame);
-        Pump(100);
+        std::vector<std::string> args{"--menu", MenuFile()};
+        for (const std::string& arg : DevnetFaults())
+            args.push_back(arg);
+        return args;
+    }
+    // The crafted menu tree devnet serves.
+    static std::string MenuFile()
+    {
+        char szCwd[512] = "";
+        return std::string(getcwd(szCwd, sizeof(szCwd))) + "/menus.xml";
     }
 
     // --fault arguments of devnet for the test.
@@ -181,12 +155,6 @@ protected:
             ++n;
         return n;
     }
-
-    static inline CTrayHost s_tray;
-    char m_cwd[512] = "";
-    std::unique_ptr<CDevnetProcess> m_devnet;
-    CMainFrame* m_pFrame = nullptr;
-    HWND m_hFrame = nullptr;
 };
 }  // namespace
 
@@ -385,7 +353,7 @@ TEST_F(MainFrameTest, WithoutThePlaceholderTheFrameMenuStaysAndAFailedTreeStillB
     auto* pPage = new CMDIChildWndEx;
     ASSERT_TRUE(pPage->Create(nullptr, "业务首页", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, m_pFrame));
     // The authority service is not reachable.
-    (COptionCtrl::GetOptionData().*CPrivate<AuthorityUrlTag>::s_member)("http://127.0.0.1:1/menu.action");
+    SetOptionText(OptionText::UserAuthorityUrl, "http://127.0.0.1:1/menu.action");
     HMENU hWindow = ::GetSubMenu(m_pFrame->GetDefaultMenu(), 1);
     ASSERT_EQ(::GetMenuItemCount(hWindow), 4);
     size_t nBars = CVelkorMenu::GetInstance().m_listToolBars.size();
@@ -405,9 +373,9 @@ TEST_F(MainFrameTest, ABrokenAuthorityServiceLeavesTheFixedMenusAndBars)
     for (const char* mode : {"hang", "cut", "reset"})
     {
         SCOPED_TRACE(mode);
-        CDevnetProcess faulty({"--menu", std::string(m_cwd) + "/menus.xml", "--fault", std::string("authority:") + mode});
+        CDevnetProcess faulty({"--menu", MenuFile(), "--fault", std::string("authority:") + mode});
         ASSERT_TRUE(faulty.IsReady()) << faulty.Log();
-        (COptionCtrl::GetOptionData().*CPrivate<AuthorityUrlTag>::s_member)(faulty.Url("authority").c_str());
+        SetOptionText(OptionText::UserAuthorityUrl, faulty.Url("authority"));
         const size_t nBars = CVelkorMenu::GetInstance().m_listToolBars.size();
         m_pFrame->m_bMenuLoaded = false;
         const DWORD dwStart = GetTickCount();
@@ -434,10 +402,9 @@ TEST_F(MainFrameTest, TheTabMenuShowsOnARightClickButNotDuringADrag)
     CTrackedMenuReader menu(nullptr, 5000);
     wxPoint tab = m_pFrame->GetTabs()->GetScreenPosition();
     // Until the tab is on the screen a click may land on nothing: click again while no menu came.
-    std::string cmd = "xdotool mousemove " + std::to_string(tab.x + 30) + " " + std::to_string(tab.y + 10) + " click 3";
     for (int i = 0; i < 10 && !menu.Seen(); ++i)
     {
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(XdoClickAt(tab.x + 30, tab.y + 10, 3));
         menu.WaitSeen(1000);
     }
     EXPECT_TRUE(menu.Seen());
@@ -447,7 +414,7 @@ TEST_F(MainFrameTest, TheTabMenuShowsOnARightClickButNotDuringADrag)
 
 TEST_F(MainFrameTest, ARightClickOnTheBarsListsThemAndHidesTheOneChosen)
 {
-    (COptionCtrl::GetOptionData().*CPrivate<AuthorityUrlTag>::s_member)("http://127.0.0.1:1/menu.action");
+    SetOptionText(OptionText::UserAuthorityUrl, "http://127.0.0.1:1/menu.action");
     m_pFrame->LoadXmlMenu();
     ASSERT_TRUE(m_pFrame->m_bMenuLoaded);
     // The standard bar is named; the search bar and the menu bar are not, so they are not listed.
@@ -455,10 +422,9 @@ TEST_F(MainFrameTest, ARightClickOnTheBarsListsThemAndHidesTheOneChosen)
     CTrackedMenuReader menu([](const std::vector<TRACKED_MENU_ITEM>& items) { return items.empty() ? 0u : items[0].nID; });
     wxWindow* pDock = m_pFrame->GetDockParent();
     wxPoint at = pDock->GetScreenPosition() + wxPoint(pDock->GetSize().x - 20, pDock->GetSize().y / 2);
-    std::string cmd = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 3";
     for (int i = 0; i < 10 && !menu.Seen(); ++i)
     {
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(XdoClickAt(at.x, at.y, 3));
         menu.WaitSeen(1000);
     }
     menu.Join();
@@ -628,7 +594,7 @@ std::vector<std::string> LoadTransUrls(const std::vector<std::string>& args, int
 {
     CDevnetProcess devnet(args);
     EXPECT_TRUE(devnet.IsReady()) << devnet.Log();
-    COptionCtrl::GetOptionData().*CPrivate<TransUrlListUrlTag>::s_member = devnet.Url("translist").c_str();
+    SetOptionText(OptionText::TransUrlListUrl, devnet.Url("translist"));
     theApp.m_transUrls.clear();
     theApp.m_nTransUrlCount = 0;
     theApp.LoadTransUrlList();

@@ -14,6 +14,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/wx.h>
 #include "ClientEnvironment.h"
+#include "ClientFixture.h"
 #include "ChildFrm.h"
 #include "CMultiDocTemplate.h"
 #include "CodePage.h"
@@ -24,11 +25,10 @@
 #include "MainFrm.h"
 #include "NetTestUtil.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
 #include "ParvelDoc.h"
 #include "ParvelView.h"
-#include "PrivateMember.h"
 #include "RealInput.h"
 #include "TestFiles.h"
 #include "TrackedMenuReader.h"
@@ -40,41 +40,8 @@
 
 namespace
 {
-typedef void (COptionData::*SETTER)(const char*);
-struct LoginUrlTag { typedef SETTER type; };
-struct LogoutUrlTag { typedef SETTER type; };
-struct FirstLinkTag { typedef SETTER type; };
-struct AuthorityUrlTag { typedef SETTER type; };
-struct LabelUrlTag { typedef SETTER type; };
-struct HomePageTag { typedef CString COptionData::*type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
-template struct CPrivateBinder<LogoutUrlTag, &COptionData::SetAccountLogoutUrl>;
-template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
-template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
-template struct CPrivateBinder<LabelUrlTag, &COptionData::SetMailLabelPdfUrl>;
-template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
-
-namespace
-{
 const ::testing::Environment* const s_env =
     ::testing::AddGlobalTestEnvironment(new CClientEnvironment("pages_tests", "parvel-pages"));
-
-COptionData& Options()
-{
-    return COptionCtrl::GetOptionData();
-}
-
-template <class Tag>
-void SetOption(const std::string& value)
-{
-    (Options().*CPrivate<Tag>::s_member)(value.c_str());
-}
-
-std::string Gbk(const char8_t* utf8)
-{
-    return CCodePage::Utf8ToAnsi(reinterpret_cast<const char*>(utf8));
-}
 
 // Lines of devnet's log from a mark on that hold every one of the texts.
 std::vector<std::string> LogLines(const std::string& log, size_t from, std::initializer_list<std::string> texts)
@@ -151,23 +118,17 @@ private:
     CSource* m_pSource = nullptr;
 };
 
-class PagesTest : public ::testing::Test
+class PagesTest : public CClientFixture
 {
 protected:
-    static void SetUpTestSuite() { s_tray.Start(); }
-    static void TearDownTestSuite() { s_tray.Stop(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(WaitFor([] { return TrayOwner() != 0; }, 10000)) << "no tray host";
-        m_devnet = std::make_unique<CDevnetProcess>(DevnetFaults());
-        ASSERT_TRUE(m_devnet->IsReady()) << m_devnet->Log();
-        SetOption<LoginUrlTag>(m_devnet->Url("cas_https"));
-        SetOption<LogoutUrlTag>(m_devnet->Url("cas_logout"));
-        SetOption<FirstLinkTag>(m_devnet->Url("firstlink"));
-        SetOption<AuthorityUrlTag>(m_devnet->Url("authority"));
-        SetOption<LabelUrlTag>("http://127.0.0.1:1/kesta/print/mail_label_pdf.php?orderno=");
-        Options().*CPrivate<HomePageTag>::s_member = m_devnet->Url("home").c_str();
+        CClientFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        PointOptionsAt(*m_devnet, {OptionText::AccountLoginUrl, OptionText::AccountLogoutUrl, OptionText::FirstLink,
+                                   OptionText::UserAuthorityUrl, OptionText::HomePageUrl});
+        SetOptionText(OptionText::MailLabelPdfUrl, "http://127.0.0.1:1/kesta/print/mail_label_pdf.php?orderno=");
         std::string session, tgt;
         CasSignOn(m_devnet->Url("cas_https"), "demo", "velkor2026", session, tgt);
         ASSERT_FALSE(tgt.empty()) << m_devnet->Log();
@@ -180,20 +141,9 @@ protected:
                                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CParvelView)));
         g_bFirstNavigation = true;
         g_nOpenPages = 0;
-        m_pFrame = new CMainFrame;
-        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME, 0xCF8000));
-        m_hFrame = m_pFrame->GetSafeHwnd();
-        theApp.m_pMainWnd = m_pFrame;
-        m_pFrame->ShowWindow(SW_SHOWMAXIMIZED);
-        m_pFrame->UpdateWindow();
+        MakeFrame();
     }
-    void TearDown() override
-    {
-        if (::IsWindow(m_hFrame))
-            ::DestroyWindow(m_hFrame);
-        theApp.m_pMainWnd = nullptr;
-        Pump(100);
-    }
+    std::vector<std::string> DevnetArgs() const override { return DevnetFaults(); }
 
     // --fault arguments of devnet for the test.
     virtual std::vector<std::string> DevnetFaults() const { return {}; }
@@ -319,12 +269,8 @@ protected:
         return ui.m_bEnabled;
     }
 
-    static inline CTrayHost s_tray;
-    std::unique_ptr<CDevnetProcess> m_devnet;
     std::string m_strSession, m_strTgt;
     size_t m_nLogMark = 0;
-    CMainFrame* m_pFrame = nullptr;
-    HWND m_hFrame = nullptr;
 };
 }  // namespace
 
@@ -534,7 +480,7 @@ TEST_F(PagesTest, AFailedFirstLinkGoesHomeAndBuildsTheMenusButLaterFailuresShowT
     ASSERT_TRUE(pView);
     // The first link is a system that is down.
     const std::string down = m_devnet->Url("http") + "/kesta/down/first.php";
-    SetOption<FirstLinkTag>(down);
+    SetOptionText(OptionText::FirstLink, down);
     pView->Navigate2(down.c_str());
     EXPECT_TRUE(WaitFor([&] { return m_pFrame->m_bMenuLoaded; }, 15000));
     EXPECT_TRUE(WaitForPage(pView, "/kesta/index_cas.php")) << pView->GetLocationURL();
@@ -779,10 +725,9 @@ TEST_F(PagesTest, ARightClickOnAPageShowsOnlyTheEditMenu)
     ASSERT_TRUE(pView);
     CTrackedMenuReader menu;
     wxPoint at = pView->GetWxWindow()->GetScreenPosition() + wxPoint(200, 150);
-    std::string cmd = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 3";
     for (int i = 0; i < 10 && !menu.Seen(); ++i)
     {
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(XdoClickAt(at.x, at.y, 3));
         menu.WaitSeen(1000);
     }
     menu.Join();

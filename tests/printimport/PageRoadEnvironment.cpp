@@ -9,22 +9,15 @@
 #include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
 #include "ParvelDoc.h"
 #include "ParvelView.h"
 #include "PrintWaybillThread.h"
-#include "PrivateMember.h"
+#include "RealInput.h"
 #include "Scrivo.h"
 #include "TestFiles.h"
 #include "resource.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-struct LoginUrlTag { typedef SETTER type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
 
 namespace
 {
@@ -46,7 +39,7 @@ public:
         g_pDevnet = new CDevnetProcess();
         ASSERT_TRUE(g_pDevnet->IsReady()) << g_pDevnet->Log();
         // The program's first page goes to devnet's own home page.
-        (COptionCtrl::GetOptionData().*CPrivate<LoginUrlTag>::s_member)(g_pDevnet->Url("home").c_str());
+        SetOptionText(OptionText::AccountLoginUrl, g_pDevnet->Url("home"));
         COptionCtrl().SetServerUrlInfo(g_pDevnet->Url("home").c_str(), "", "", "", "", "");
         UseServices(g_pDevnet->Url("labelpdf"), g_pDevnet->Url("import"));
         COptionCtrl().SetUserInfo("demo", "SID4711", "TGT-1");
@@ -302,7 +295,7 @@ bool ClickPageButton(CHtmlView* pView, const std::string& strId)
     pBrowser->ClientToScreen(&pt);
     // No --sync: it waits for a motion that never comes when the pointer stands there already. The
     // server takes the click after the move either way.
-    return Xdotool("mousemove " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " click 1");
+    return XdoClickAt(pt.x, pt.y);
 }
 
 void RunInPage(CHtmlView* pView, const std::string& strScript)

@@ -59,8 +59,8 @@ protected:
         CDevnetSuite::SetUp();
         if (HasFatalFailure())
             return;
-        SetLoginUrlForTest(s_devnet->Url("cas_https").c_str());
-        SetUpdateUrlForTest(kNoUpdateUrl);
+        SetOptionText(OptionText::AccountLoginUrl, s_devnet->Url("cas_https"));
+        SetOptionText(OptionText::UpdateClientUrl, kNoUpdateUrl);
         COptionCtrl().SetLocalVersionInfo("999.0.0.0");
         SetStubPrograms({"xdg-open"});
         ClearRecords();
@@ -215,7 +215,7 @@ TEST_F(LoginDlgTest, FailuresKeepTheDialogWithTheirMessageAndAnEmptyPassword)
     {
         SCOPED_TRACE(c.pszName);
         ClearRecords();
-        SetLoginUrlForTest(c.pszLoginUrl ? c.pszLoginUrl : s_devnet->Url("cas_https").c_str());
+        SetOptionText(OptionText::AccountLoginUrl, c.pszLoginUrl ? c.pszLoginUrl : s_devnet->Url("cas_https").c_str());
         CTestLoginDlg dlg(1, "");
         bool bStillUp = false;
         int nFocus = 0;
@@ -254,7 +254,7 @@ TEST_F(LoginDlgTest, ACasServerThatHangsCutsOrResetsEndsInTheNoAnswerMessage)
         {
             CDevnetProcess faulty({"--fault", std::string("cas:") + mode});
             ASSERT_TRUE(faulty.IsReady()) << faulty.Log();
-            SetLoginUrlForTest(faulty.Url("cas_https").c_str());
+            SetOptionText(OptionText::AccountLoginUrl, faulty.Url("cas_https"));
             CTestLoginDlg dlg(1, "");
             bool bStillUp = false;
             long nWaitMs = 0;
@@ -276,7 +276,7 @@ TEST_F(LoginDlgTest, ACasServerThatHangsCutsOrResetsEndsInTheNoAnswerMessage)
         }
         // The suite's devnet and its CA again.
         setenv("NETVANE_CA_FILE", s_devnet->CaPath().c_str(), 1);
-        SetLoginUrlForTest(s_devnet->Url("cas_https").c_str());
+        SetOptionText(OptionText::AccountLoginUrl, s_devnet->Url("cas_https"));
     }
     unsetenv("NETVANE_TIMEOUT");
     unsetenv("NETVANE_CONNECT_TIMEOUT");
@@ -392,7 +392,7 @@ TEST_F(LoginDlgTest, DraggingTheBodyMovesTheDialog)
 
 TEST_F(LoginDlgTest, LinksOpenTheirPagesAndVpnFallsBackInOrder)
 {
-    SetFindPwdUrlForTest("http://127.0.10.7:30088/velkorsoa/portal/login/mimazhaohui.jsp");
+    SetOptionText(OptionText::FindPwdUrl, "http://127.0.10.7:30088/velkorsoa/portal/login/mimazhaohui.jsp");
     const std::string vpnUrl = COptionCtrl::GetOptionData().GetSQVpnUrl().str();
     struct CASE
     {
@@ -449,8 +449,8 @@ TEST(LoginDlgUpdateTest, NewerVersionLocksTheDialogUntilTheUpdateFails)
 {
     CDevnetProcess devnet({"--update-version", "9.9.9.9", "--updater", "/nonexistent/Renewo.exe"});
     ASSERT_TRUE(devnet.IsReady()) << devnet.Log();
-    SetLoginUrlForTest(devnet.Url("cas_https").c_str());
-    SetUpdateUrlForTest(devnet.Url("update").c_str());
+    SetOptionText(OptionText::AccountLoginUrl, devnet.Url("cas_https"));
+    SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
     COptionCtrl().SetLocalVersionInfo("1.0.0.1");
     ClearRecords();
 

@@ -56,8 +56,8 @@ protected:
     {
         m_devnet = std::make_unique<CDevnetProcess>(std::vector<std::string>{"--account", "carol:k8s-Pass"});
         ASSERT_TRUE(m_devnet->IsReady()) << m_devnet->Log();
-        SetLoginUrlForTest(m_devnet->Url("cas_https").c_str());
-        SetUpdateUrlForTest("http://127.0.0.1:1/velkor_khd/w/");
+        SetOptionText(OptionText::AccountLoginUrl, m_devnet->Url("cas_https"));
+        SetOptionText(OptionText::UpdateClientUrl, "http://127.0.0.1:1/velkor_khd/w/");
         COptionCtrl().SetLocalVersionInfo("999.0.0.0");
         COptionCtrl().SetUserInfo("carol", "", "");
         ClearRecords();

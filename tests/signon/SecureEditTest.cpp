@@ -53,18 +53,13 @@ void RunSteps(HWND hEdit, const std::string& steps)
     }
 }
 
-void Xdotool(const std::string& args)
-{
-    ASSERT_TRUE(Xdo(args)) << args;
-}
-
 class SecureEditTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetLoginUrlForTest("https://127.0.0.1:1/cas3.4/login");
-        SetUpdateUrlForTest("http://127.0.0.1:1/velkor_khd/w/");
+        SetOptionText(OptionText::AccountLoginUrl, "https://127.0.0.1:1/cas3.4/login");
+        SetOptionText(OptionText::UpdateClientUrl, "http://127.0.0.1:1/velkor_khd/w/");
         COptionCtrl().SetLocalVersionInfo("999.0.0.0");
         ClearRecords();
     }
@@ -151,11 +146,11 @@ TEST_F(SecureEditTest, RealCtrlVChangesNothing)
     WithEdit([&](CTestLoginDlg& dlg, HWND hEdit) {
         OnGui([] { gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "zz", -1); });
         FocusForInput(::GetParent(hEdit), hEdit);
-        Xdotool("type --delay 40 ab");
+        EXPECT_TRUE(Xdo("type --delay 40 ab"));
         Expect(dlg, hEdit, "ab");
         // The c after it shows that Ctrl+V has been handled: nothing came in between.
-        Xdotool("key ctrl+v");
-        Xdotool("type c");
+        EXPECT_TRUE(Xdo("key ctrl+v"));
+        EXPECT_TRUE(Xdo("type c"));
         Expect(dlg, hEdit, "abc");
     });
 }
@@ -164,11 +159,11 @@ TEST_F(SecureEditTest, RealTypingBackspaceAndMiddleButtonPaste)
 {
     WithEdit([&](CTestLoginDlg& dlg, HWND hEdit) {
         FocusForInput(::GetParent(hEdit), hEdit);
-        Xdotool("type --delay 40 ab1c");
+        EXPECT_TRUE(Xdo("type --delay 40 ab1c"));
         Expect(dlg, hEdit, "ab1c");
-        Xdotool("key BackSpace BackSpace");
+        EXPECT_TRUE(Xdo("key BackSpace BackSpace"));
         Expect(dlg, hEdit, "ab");
-        Xdotool("type --delay 40 1");
+        EXPECT_TRUE(Xdo("type --delay 40 1"));
         Expect(dlg, hEdit, "ab1");
 
         OnGui([] {
@@ -178,11 +173,11 @@ TEST_F(SecureEditTest, RealTypingBackspaceAndMiddleButtonPaste)
 
         RECT rc = {};
         OnGui([&] { ::GetWindowRect(hEdit, &rc); });
-        Xdotool("mousemove " + std::to_string((rc.left + rc.right) / 2) + " " + std::to_string((rc.top + rc.bottom) / 2));
-        Xdotool("click 2");
+        EXPECT_TRUE(XdoMoveTo((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+        EXPECT_TRUE(Xdo("click 2"));
         // The 2 typed at the end after it shows that the click has been handled, pasting nothing.
-        Xdotool("key End");
-        Xdotool("type 2");
+        EXPECT_TRUE(Xdo("key End"));
+        EXPECT_TRUE(Xdo("type 2"));
         Expect(dlg, hEdit, "ab12");
     });
 }
@@ -218,11 +213,11 @@ TEST_F(SecureEditTest, RealBackspaceOverAChineseCharacterRemovesIt)
 {
     WithEdit([&](CTestLoginDlg& dlg, HWND hEdit) {
         FocusForInput(::GetParent(hEdit), hEdit);
-        Xdotool(std::string("type --delay 60 ") + (const char*)u8"ab中中");
+        EXPECT_TRUE(Xdo(std::string("type --delay 60 ") + (const char*)u8"ab中中"));
         Expect(dlg, hEdit, "ab中中");
-        Xdotool("key BackSpace");
+        EXPECT_TRUE(Xdo("key BackSpace"));
         Expect(dlg, hEdit, "ab中");
-        Xdotool("type --delay 40 c12");
+        EXPECT_TRUE(Xdo("type --delay 40 c12"));
         Expect(dlg, hEdit, "ab中c12");
     });
 }
@@ -253,7 +248,7 @@ TEST_F(SecureEditTest, RealPastesReachNothingEmptyOrNot)
             std::string typed = c.pszTypedFirst;
             if (!typed.empty())
             {
-                Xdotool("type --delay 40 " + typed);
+                EXPECT_TRUE(Xdo("type --delay 40 " + typed));
                 Expect(dlg, hEdit, typed);
             }
             if (c.bMiddleButton)
@@ -263,10 +258,10 @@ TEST_F(SecureEditTest, RealPastesReachNothingEmptyOrNot)
                 ASSERT_TRUE(XdoClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2, 2));
             }
             else
-                Xdotool("key shift+Insert");
+                EXPECT_TRUE(Xdo("key shift+Insert"));
             // The c typed after it shows that the paste has been handled, bringing nothing.
-            Xdotool("key End");
-            Xdotool("type c");
+            EXPECT_TRUE(Xdo("key End"));
+            EXPECT_TRUE(Xdo("type c"));
             Expect(dlg, hEdit, typed + "c");
         });
     }
@@ -304,14 +299,14 @@ TEST_F(SecureEditTest, RightClickShowsNoContextMenu)
         FocusForInput(::GetParent(hEdit), hEdit);
         RECT rc = {};
         OnGui([&] { ::GetWindowRect(hEdit, &rc); });
-        Xdotool("mousemove " + std::to_string((rc.left + rc.right) / 2) + " " + std::to_string((rc.top + rc.bottom) / 2));
+        EXPECT_TRUE(XdoMoveTo((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
         const int nBefore = MappedTopLevels();
-        Xdotool("click 3");
+        EXPECT_TRUE(Xdo("click 3"));
         // A key typed after the click reaches the edit only when no menu took the keyboard.
-        Xdotool("type q");
+        EXPECT_TRUE(Xdo("type q"));
         Expect(dlg, hEdit, "q");
         EXPECT_EQ(MappedTopLevels(), nBefore);
-        Xdotool("key Escape");
+        EXPECT_TRUE(Xdo("key Escape"));
     });
 }
 }  // namespace

@@ -10,21 +10,7 @@
 #include "CodePage.h"
 #include "ClientEnvironment.h"
 #include "GuiWait.h"
-#include "OptionCtrl.h"
-#include "OptionData.h"
-#include "PrivateMember.h"
 #include "TestFiles.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-struct LoginUrlTag { typedef SETTER type; };
-struct UpdateUrlTag { typedef SETTER type; };
-struct FindPwdUrlTag { typedef SETTER type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
-template struct CPrivateBinder<UpdateUrlTag, &COptionData::SetUpdateClientUrl>;
-template struct CPrivateBinder<FindPwdUrlTag, &COptionData::SetFindPwdUrl>;
 
 namespace
 {
@@ -59,21 +45,6 @@ public:
 
 const ::testing::Environment* const s_env = ::testing::AddGlobalTestEnvironment(new CSignonEnvironment);
 }  // namespace
-
-void SetLoginUrlForTest(const char* pszUrl)
-{
-    (COptionCtrl::GetOptionData().*CPrivate<LoginUrlTag>::s_member)(pszUrl);
-}
-
-void SetUpdateUrlForTest(const char* pszUrl)
-{
-    (COptionCtrl::GetOptionData().*CPrivate<UpdateUrlTag>::s_member)(pszUrl);
-}
-
-void SetFindPwdUrlForTest(const char* pszUrl)
-{
-    (COptionCtrl::GetOptionData().*CPrivate<FindPwdUrlTag>::s_member)(pszUrl);
-}
 
 BOOL CTestLoginDlg::OnInitDialog()
 {

@@ -12,12 +12,8 @@
 #include "AfxWin.h"
 #include "LoginDlg.h"
 #include "GuiWait.h"
+#include "OptionOverrides.h"
 #include "resource.h"
-
-// The option record's addresses have no public setter: reach the private ones for the tests.
-void SetLoginUrlForTest(const char* pszUrl);
-void SetUpdateUrlForTest(const char* pszUrl);
-void SetFindPwdUrlForTest(const char* pszUrl);
 
 // A sign-on dialog that records its state right after its own initialisation, before any
 // call of the update worker can reach it.

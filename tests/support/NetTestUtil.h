@@ -4,6 +4,7 @@
 
 #include "Netvane.h"
 #include "TestFiles.h"
+#include "TestText.h"
 
 #include <string>
 
@@ -35,13 +36,6 @@ private:
 
 // A port on which nothing listens.
 int FreePort();
-
-// devnet answers in UTF-8 while the tests' own literals are GBK: write expected Chinese text
-// as Utf8(u8"...").
-inline std::string Utf8(const char8_t* text)
-{
-    return reinterpret_cast<const char*>(text);
-}
 
 // One line "name=value" of devnet's echo reply.
 std::string EchoField(const std::string& echo, const std::string& name);

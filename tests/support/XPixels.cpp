@@ -1,5 +1,6 @@
 #include "XPixels.h"
 
+#include <cstdlib>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -33,6 +34,13 @@ std::vector<COLORREF> Read(unsigned long xid, int x, int y, int cx, int cy)
     return pixels;
 }
 
+// ImageMagick's import writes what the X server shows of the window.
+bool SavePicture(const std::string& window, const std::string& path)
+{
+    std::string cmd = "timeout 20 import -window " + window + " '" + path + "' >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
 COLORREF ReadOne(unsigned long xid, int x, int y)
 {
     std::vector<COLORREF> pixels = Read(xid, x, y, 1, 1);
@@ -58,4 +66,20 @@ std::vector<COLORREF> ScreenPixels(int x, int y, int cx, int cy)
 std::vector<COLORREF> WindowPixels(unsigned long xid, int x, int y, int cx, int cy)
 {
     return xid ? Read(xid, x, y, cx, cy) : std::vector<COLORREF>();
+}
+
+std::string ScreenshotPath(const std::string& name)
+{
+    const char* pszDir = getenv("PARVEL_SCREENSHOT_DIR");
+    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
+}
+
+bool SaveScreenPicture(const std::string& path)
+{
+    return SavePicture("root", path);
+}
+
+bool SaveWindowPicture(unsigned long xid, const std::string& path)
+{
+    return xid && SavePicture(std::to_string(xid), path);
 }

@@ -17,8 +17,7 @@
 #include "KernelObject.h"
 #include "LoginDlg.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
-#include "PrivateMember.h"
+#include "OptionOverrides.h"
 #include "RealInput.h"
 #include "Scrivo.h"
 #include "TestFiles.h"
@@ -27,23 +26,8 @@
 #include "X11Window.h"
 #include "resource.h"
 
-// The option record's update address has no public setter: reach the private one.
 namespace
 {
-struct UpdateUrlTag
-{
-    typedef void (COptionData::*type)(const char*);
-};
-}  // namespace
-template struct CPrivateBinder<UpdateUrlTag, &COptionData::SetUpdateClientUrl>;
-
-namespace
-{
-void SetUpdateUrl(const std::string& url)
-{
-    (COptionCtrl::GetOptionData().*CPrivate<UpdateUrlTag>::s_member)(url.c_str());
-}
-
 std::string g_strFolder;
 
 std::string LogText()
@@ -142,7 +126,7 @@ protected:
     {
         m_pDevnet.reset(new CDevnetProcess({ "--quiet" }));
         ASSERT_TRUE(m_pDevnet->IsReady());
-        SetUpdateUrl(m_pDevnet->Url("update"));  // the same version: no update
+        SetOptionText(OptionText::UpdateClientUrl, m_pDevnet->Url("update"));  // the same version: no update
         m_pDlg.reset(new CLoginDlg(1, ""));
         ASSERT_TRUE(m_pDlg->Create(IDD_LOGIN_DIALOG));
     }
@@ -192,7 +176,7 @@ TEST(QueryServerVersionTest, ReadsVersionAndUpdaterAddress)
 {
     CDevnetProcess devnet({ "--quiet", "--update-version", "1.2.4.0" });
     ASSERT_TRUE(devnet.IsReady());
-    SetUpdateUrl(devnet.Url("update"));
+    SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
 
     UpdateTask task;
     EXPECT_EQ(1, QueryServerVersion(&task));
@@ -208,13 +192,13 @@ TEST(QueryServerVersionTest, NoNewerVersionOrNoUsableReply)
     {
         CDevnetProcess devnet({ "--quiet", "--update-version", "1.2.3.9" });
         ASSERT_TRUE(devnet.IsReady());
-        SetUpdateUrl(devnet.Url("update"));
+        SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
         UpdateTask task;
         EXPECT_EQ(0, CheckNewVersion(&task));
         EXPECT_STREQ("1.2.3.9", task.m_strServerVersion);
 
         // A reply that is no version reply: a reply all the same, but nothing in it.
-        SetUpdateUrl(devnet.Url("http") + "/devnet/echo");
+        SetOptionText(OptionText::UpdateClientUrl, devnet.Url("http") + "/devnet/echo");
         UpdateTask echo;
         EXPECT_EQ(1, QueryServerVersion(&echo));
         EXPECT_TRUE(echo.m_strServerVersion.IsEmpty());
@@ -222,7 +206,7 @@ TEST(QueryServerVersionTest, NoNewerVersionOrNoUsableReply)
         EXPECT_EQ(0, CheckNewVersion(&echo));
     }
     // Nobody answers: the request failed.
-    SetUpdateUrl("http://127.0.0.1:1/velkor_khd/w/");
+    SetOptionText(OptionText::UpdateClientUrl, "http://127.0.0.1:1/velkor_khd/w/");
     UpdateTask task;
     EXPECT_EQ(0, QueryServerVersion(&task));
     EXPECT_EQ(0, CheckNewVersion(&task));
@@ -238,7 +222,7 @@ TEST(QueryServerVersionTest, ABrokenVersionServiceIsAFailedCheck)
         SCOPED_TRACE(mode);
         CDevnetProcess devnet({ "--update-version", "9.9.9.9", "--fault", std::string("update:") + mode });
         ASSERT_TRUE(devnet.IsReady()) << devnet.Log();
-        SetUpdateUrl(devnet.Url("update"));
+        SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
         const DWORD dwStart = GetTickCount();
         UpdateTask task;
         EXPECT_EQ(0, QueryServerVersion(&task));
@@ -348,7 +332,7 @@ TEST(UpdateRunTest, NewerVersionDownloadsStartsTheUpdaterAndEndsTheDialog)
     WriteFile("served/Renewo.exe", "#!/bin/sh\necho \"updater ran in $PWD\" > updater.marker\n");
     CDevnetProcess devnet({ "--quiet", "--update-version", "1.3.0.0", "--updater", g_strFolder + "/served/Renewo.exe" });
     ASSERT_TRUE(devnet.IsReady());
-    SetUpdateUrl(devnet.Url("update"));
+    SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
     WriteFile("Update/old-updater.exe", "old");
     mkdir("Update/sub", 0755);
     unlink("updater.marker");
@@ -391,7 +375,7 @@ TEST(UpdateRunTest, EscapeAndCloseWaitWhileTheUpdaterComes)
     CDevnetProcess devnet({ "--quiet", "--update-version", "9.9.9.9", "--updater", g_strFolder + "/served/Renewo.exe",
                             "--updater-delay-ms", "100" });
     ASSERT_TRUE(devnet.IsReady());
-    SetUpdateUrl(devnet.Url("update"));
+    SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
     unlink("updater.marker");
 
     struct SEEN
@@ -457,7 +441,7 @@ TEST(UpdateRunTest, FailedDownloadShowsTheFailureAndOnlyExitWorks)
 {
     CDevnetProcess devnet({ "--quiet", "--update-version", "2.0.0.0", "--updater", g_strFolder + "/served/Missing.exe" });
     ASSERT_TRUE(devnet.IsReady());
-    SetUpdateUrl(devnet.Url("update"));
+    SetOptionText(OptionText::UpdateClientUrl, devnet.Url("update"));
 
     CProbeLoginDlg dlg;
     std::string strStatus;

@@ -19,6 +19,7 @@
 #include "OptionCtrl.h"
 #include "ParvelApp.h"
 #include "PrintWaybillThread.h"
+#include "RealInput.h"
 #include "TestFiles.h"
 
 namespace
@@ -339,12 +340,12 @@ TEST_F(PrintWorkerTest, TwoQuickRequestsTakeTurnsAndTheFailureBoxHoldsTheTurn)
         bBoxSeen = PollUntil([] { return MessageBoxLog().find(Utf8(u8"文件下载失败！")) != std::string::npos; }, 15000, 50);
         std::string strBox = MessageBoxLog();
         std::string strCaption = strBox.substr(0, strBox.find('\t'));
-        bool bShown = Xdotool("search --sync --onlyvisible --name '^" + strCaption + "$'");
+        bool bShown = Xdo("search --sync --onlyvisible --name '^" + strCaption + "$'");
         // While the box stands, the second waits for its turn: for half a second it is not asked.
         usleep(500000);
         bHeldWhileBox = bShown && TurnIsHeld();
         bSecondAskedWhileBox = secondAsked();
-        bClosed = Xdotool("search --sync --onlyvisible --name '^" + strCaption + "$' windowfocus --sync key Return");
+        bClosed = Xdo("search --sync --onlyvisible --name '^" + strCaption + "$' windowfocus --sync key Return");
     });
 
     StartLabelPrint("T#1", "4*6");

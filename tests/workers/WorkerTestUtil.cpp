@@ -7,17 +7,9 @@
 #include "PollWait.h"
 #include "KernelObject.h"
 #include "PrintWaybillThread.h"
+#include "RealInput.h"
 #include "TestFiles.h"
 #include "X11Window.h"
-
-bool Xdotool(const std::string& args)
-{
-    std::string cmd = "timeout 20 xdotool " + args + " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    if (rc != 0)
-        fprintf(stderr, "xdotool %s: %d\n", args.c_str(), rc);
-    return rc == 0;
-}
 
 unsigned long WaitForTopLevel(const char* pszTitle, DWORD dwTimeout)
 {
@@ -35,10 +27,7 @@ static bool FocusTopLevel(unsigned long xid)
 {
     const std::string strId = std::to_string(xid);
     return PollUntil([&] {
-        if (system(("xdotool windowfocus " + strId + " >/dev/null 2>&1").c_str()) != 0)
-            return false;
-        std::string strFocus = RunText("xdotool getwindowfocus 2>/dev/null");
-        return strFocus.substr(0, strFocus.find_last_not_of("\n") + 1) == strId;
+        return Xdo("windowfocus " + strId) && XdoText("getwindowfocus") == strId;
     }, 10000, 50);
 }
 
@@ -51,13 +40,13 @@ bool AnswerFileChooser(const std::string& strPath)
         return false;
     }
     if (strPath.empty())
-        return Xdotool("key Escape");
-    if (!Xdotool("key ctrl+l") || !Xdotool("type --delay 15 '" + strPath + "'"))
+        return Xdo("key Escape");
+    if (!Xdo("key ctrl+l") || !Xdo("type --delay 15 '" + strPath + "'"))
         return false;
     // The first Enter may only close the entry's completion list.
     for (int i = 0; i < 4; ++i)
     {
-        if (!Xdotool("key Return"))
+        if (!Xdo("key Return"))
             return false;
         if (PollUntil([] { return !::FindWindow(nullptr, "打开"); }, 1500, 20))
             return true;

@@ -9,9 +9,6 @@
 #include "AfxWin.h"
 #include "TestFiles.h"
 
-// xdotool with its arguments, bounded in time; true when it succeeded.
-bool Xdotool(const std::string& args);
-
 // The X11 id of the top-level window with this (ANSI) title once the X server shows it, 0 when
 // none came within the time. For threads other than the GUI thread (which may be in a modal loop).
 unsigned long WaitForTopLevel(const char* pszTitle, DWORD dwTimeout = 20000);
