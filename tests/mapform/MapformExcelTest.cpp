@@ -2,6 +2,7 @@
 
 #include "Mapform.h"
 #include "TestFiles.h"
+#include "TestText.h"
 
 #include <CodePage.h>
 #include <cstdio>
@@ -15,7 +16,6 @@ namespace {
 
 const std::string kData = MAPFORM_TEST_DATA;
 
-std::string Utf8(const char* gbk) { return CCodePage::AnsiToUtf8(gbk); }
 
 class MapformExcelTest : public testing::Test
 {

@@ -1,5 +1,5 @@
-// Helpers of the message component's window tests: the host window that hears WM_SHOWNEWS, real
-// pointer input through xdotool, and screen pixels read back from the X server.
+// Helpers of the message component's window tests: the host window that hears WM_SHOWNEWS, with
+// real pointer input (RealInput.h) and screen pixels read back from the X server (XPixels.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "GuiWait.h"
 #include "MessagesTestUtil.h"
 #include "NewsInterface.h"
+#include "RealInput.h"
 #include "XPixels.h"
 
 // A hidden top-level window standing in for the main frame. For every WM_SHOWNEWS it keeps the
@@ -54,15 +55,6 @@ public:
 private:
     std::string m_dbFile;
 };
-
-// Runs xdotool with a time bound; true when it succeeded.
-inline bool Xdo(const std::string& args)
-{
-    std::string cmd = "timeout 10 xdotool " + args + " >/dev/null 2>&1";
-    return system(cmd.c_str()) == 0;
-}
-
-inline bool MoveMouse(int x, int y) { return Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 
 // Saves the screen into a PNG file when PARVEL_SCREENSHOT_DIR names a folder (for a look by eye).

@@ -23,7 +23,7 @@ protected:
     {
         delete CNewsInterface::GetInstance();
         delete m_pHost;
-        MoveMouse(0, 0);
+        XdoMoveTo(0, 0);
     }
 
     // type 11 is stored as read, type 1 as unread.
@@ -124,7 +124,7 @@ TEST_F(NewsRecordDlgTest, ClearDeletesReadMessagesOfTheCategoryAndKeepsUnreadOne
     ASSERT_TRUE(hA);
     Dlg().m_tree.SelectItem(hA);
     CPoint pt = ScreenCentre(Dlg().GetDlgItem(IDC_NEWS_CLEAR));
-    ASSERT_TRUE(MoveMouse(pt.x, pt.y));
+    ASSERT_TRUE(XdoMoveTo(pt.x, pt.y));
     ASSERT_TRUE(Xdo("click 1"));
     ASSERT_TRUE(WaitFor([&] { return Rows("1") == "2"; }));
     EXPECT_EQ(Rows("title='read ab'"), "0");
@@ -196,7 +196,7 @@ TEST_F(NewsRecordDlgTest, WebMessageShowsTwoLinksAndAClickSendsItsRowToTheHost)
     ASSERT_GE(pos.x, 0);
     CPoint screen(pos.x + 3, pos.y + 6);
     re.ClientToScreen(&screen);
-    ASSERT_TRUE(MoveMouse(screen.x, screen.y));
+    ASSERT_TRUE(XdoMoveTo(screen.x, screen.y));
     ASSERT_TRUE(Xdo("click 1"));
     ASSERT_TRUE(WaitFor([&] { return !m_pHost->shown.empty(); }));
     EXPECT_EQ(m_pHost->shown[0].title, "web #9 title");
@@ -247,11 +247,11 @@ TEST_F(NewsRecordDlgTest, VerticalSplitterStopsAtFiftyPixelsAndThePanesFollow)
     CRect tree0 = RectIn(&Dlg().m_tree), list0 = RectIn(&Dlg().m_list), edit0 = RectIn(&Dlg().m_richEdit);
     CRect clear0 = RectIn(Dlg().GetDlgItem(IDC_NEWS_CLEAR));
     CPoint bar = ScreenCentre(&Dlg().m_splitV);
-    ASSERT_TRUE(MoveMouse(bar.x, bar.y));
+    ASSERT_TRUE(XdoMoveTo(bar.x, bar.y));
     ASSERT_TRUE(Xdo("mousedown 1"));
     Pump(100);
     for (int dx = 30; dx <= 120; dx += 30) {
-        ASSERT_TRUE(MoveMouse(bar.x + dx, bar.y));
+        ASSERT_TRUE(XdoMoveTo(bar.x + dx, bar.y));
         Pump(30);
     }
     ASSERT_TRUE(Xdo("mouseup 1"));

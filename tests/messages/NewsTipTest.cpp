@@ -30,7 +30,7 @@ protected:
     {
         delete CNewsInterface::GetInstance();
         delete m_pHost;
-        MoveMouse(0, 0);
+        XdoMoveTo(0, 0);
     }
 
     CNewsInterface* Start()
@@ -66,7 +66,7 @@ protected:
     bool ClickItem(int index)
     {
         CPoint pt = ItemCentre(index);
-        return MoveMouse(pt.x, pt.y) && Xdo("click 1");
+        return XdoMoveTo(pt.x, pt.y) && Xdo("click 1");
     }
     // Waits until the tip shows the given title, visible.
     bool WaitShown(const std::string& title)
@@ -229,7 +229,7 @@ TEST_F(NewsTipTest, ClickOnTitleAndViewButtonNotifyTooAndShowTheHandCursor)
     ASSERT_EQ(Add("three"), 1);
     ASSERT_TRUE(WaitShown("one"));
     CPoint pt = ItemCentre(CNewsTipWnd::ItemTitle);
-    ASSERT_TRUE(MoveMouse(pt.x, pt.y));
+    ASSERT_TRUE(XdoMoveTo(pt.x, pt.y));
     ASSERT_TRUE(WaitFor([&] { return Tip().HoverIndex() == CNewsTipWnd::ItemTitle; }));
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
     ASSERT_TRUE(Xdo("click 1"));
@@ -241,7 +241,7 @@ TEST_F(NewsTipTest, ClickOnTitleAndViewButtonNotifyTooAndShowTheHandCursor)
     EXPECT_EQ(m_pHost->shown[1].title, "two");
     // Off the items the cursor is the arrow again; leaving clears the hover.
     CPoint o = TipOrigin();
-    ASSERT_TRUE(MoveMouse(o.x + 4, o.y + kTipH - 6));
+    ASSERT_TRUE(XdoMoveTo(o.x + 4, o.y + kTipH - 6));
     ASSERT_TRUE(WaitFor([&] { return Tip().HoverIndex() == -1; }));
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
 }
@@ -254,10 +254,10 @@ TEST_F(NewsTipTest, PressOnCloseMoveOffAndReleaseIsNoClick)
     ASSERT_TRUE(WaitShown("stays"));
     CPoint close = ItemCentre(CNewsTipWnd::ItemClose);
     CPoint content = ItemCentre(CNewsTipWnd::ItemContent);
-    ASSERT_TRUE(MoveMouse(close.x, close.y));
+    ASSERT_TRUE(XdoMoveTo(close.x, close.y));
     ASSERT_TRUE(Xdo("mousedown 1"));
     ASSERT_TRUE(WaitFor([&] { return Tip().PressedIndex() == CNewsTipWnd::ItemClose; }));
-    ASSERT_TRUE(MoveMouse(content.x, content.y));
+    ASSERT_TRUE(XdoMoveTo(content.x, content.y));
     ASSERT_TRUE(Xdo("mouseup 1"));
     ASSERT_TRUE(WaitFor([&] { return Tip().PressedIndex() == -1; }));
     Pump(200);  // a click would have been posted by now
@@ -276,11 +276,11 @@ TEST_F(NewsTipTest, DraggingOutsideTheItemsMovesTheTipUntilTheNextMessage)
     ASSERT_TRUE(WaitShown("dragged"));
     CPoint o = TipOrigin();
     CPoint grip(o.x + 100, o.y + 160);  // below the content, left of the view button
-    ASSERT_TRUE(MoveMouse(grip.x, grip.y));
+    ASSERT_TRUE(XdoMoveTo(grip.x, grip.y));
     ASSERT_TRUE(Xdo("mousedown 1"));
     Pump(100);
     for (int step = 1; step <= 4; ++step) {
-        ASSERT_TRUE(MoveMouse(grip.x - 30 * step, grip.y - 25 * step));
+        ASSERT_TRUE(XdoMoveTo(grip.x - 30 * step, grip.y - 25 * step));
         Pump(50);
     }
     ASSERT_TRUE(Xdo("mouseup 1"));
@@ -322,13 +322,13 @@ TEST_F(NewsTipTest, SkinCornersAreTransparentAndButtonsShowTheirStates)
     COLORREF normal = ScreenPixel(probe.x, probe.y);
     EXPECT_NE(normal, kCloseHover);
     CPoint close = ItemCentre(CNewsTipWnd::ItemClose);
-    ASSERT_TRUE(MoveMouse(close.x, close.y));
+    ASSERT_TRUE(XdoMoveTo(close.x, close.y));
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(probe.x, probe.y) == kCloseHover; }));
     ASSERT_TRUE(Xdo("mousedown 1"));
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(probe.x, probe.y) == kClosePressed; }));
     SaveScreenshot("tip-close-pressed");
     CPoint away = ItemCentre(CNewsTipWnd::ItemContent);
-    ASSERT_TRUE(MoveMouse(away.x, away.y));
+    ASSERT_TRUE(XdoMoveTo(away.x, away.y));
     ASSERT_TRUE(Xdo("mouseup 1"));
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(probe.x, probe.y) == normal; }));
 }

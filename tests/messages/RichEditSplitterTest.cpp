@@ -326,7 +326,7 @@ TEST(SplitterTest, PlainClickSendsDeltaZeroAndADragStopsAtTheLimit)
     EXPECT_EQ(rc.Width(), 5);
     EXPECT_EQ(bar.Orientation(), SPS_VERTICAL);
     CPoint c = rc.CenterPoint();
-    ASSERT_TRUE(MoveMouse(c.x, c.y));
+    ASSERT_TRUE(XdoMoveTo(c.x, c.y));
     // While dragged, an inverting line stands at the drag position; drawn again it is gone.
     auto inverted = [](COLORREF c) {
         return RGB(~(GetRValue(c) ^ 200) & 0xFF, ~(GetGValue(c) ^ 200) & 0xFF, ~(GetBValue(c) ^ 200) & 0xFF);
@@ -336,7 +336,7 @@ TEST(SplitterTest, PlainClickSendsDeltaZeroAndADragStopsAtTheLimit)
     ASSERT_TRUE(Xdo("mousedown 1"));
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(c.x - 1, y) == inverted(atStart); }));
     for (int dx = -20; dx >= -100; dx -= 20) {
-        ASSERT_TRUE(MoveMouse(c.x + dx, c.y));
+        ASSERT_TRUE(XdoMoveTo(c.x + dx, c.y));
         Pump(30);
     }
     // Held at the limit, 50 pixels away; the first line is gone.
@@ -351,7 +351,7 @@ TEST(SplitterTest, PlainClickSendsDeltaZeroAndADragStopsAtTheLimit)
 
     // A click without a move: delta 0, the bar stays.
     CPoint c2 = rc.CenterPoint();
-    ASSERT_TRUE(MoveMouse(c2.x, c2.y));
+    ASSERT_TRUE(XdoMoveTo(c2.x, c2.y));
     ASSERT_TRUE(Xdo("click 1"));
     ASSERT_TRUE(WaitFor([&] { return host.deltas.size() == 2; }));
     EXPECT_EQ(host.deltas[1], 0);

@@ -9,24 +9,12 @@
 #include <unistd.h>
 #include "AfxWin.h"
 #include "CodePage.h"
+#include "TestFiles.h"
+#include "TestText.h"
 #include "UiTestUtil.h"
 
 namespace
 {
-// The UTF-8 form of a GBK literal, as the log holds it.
-std::string U8(const char* gbk)
-{
-    return CCodePage::AnsiToUtf8(gbk);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct BoxEnv : ::testing::Test
 {
     std::string m_log;
@@ -71,14 +59,14 @@ TEST_F(BoxEnv, AutoAnswerIsLoggedAndReturned)
         EXPECT_EQ(c.expect, MessageBox(nullptr, "用户名或密码错误，请确认后再登录！", "登录", c.type)) << c.answer;
     }
     std::string log = ReadFile(m_log);
-    EXPECT_NE(std::string::npos, log.find(U8("登录\t用户名或密码错误，请确认后再登录！\n")));
+    EXPECT_NE(std::string::npos, log.find(Utf8("登录\t用户名或密码错误，请确认后再登录！\n")));
 }
 
 TEST_F(BoxEnv, LineBreaksAreKeptOnOneLogLine)
 {
     setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
     AfxMessageBox("第一行\n第二行");
-    EXPECT_EQ(std::string("UiTest\t") + U8("第一行\\n第二行\n"), ReadFile(m_log));
+    EXPECT_EQ(std::string("UiTest\t") + Utf8("第一行\\n第二行\n"), ReadFile(m_log));
 }
 
 namespace
@@ -89,7 +77,7 @@ class CBoxReader : public wxTimer
 {
 public:
     explicit CBoxReader(const char* pszCaptionGbk, std::string strLogPath = std::string())
-        : m_caption(wxString::FromUTF8(U8(pszCaptionGbk).c_str())), m_strLogPath(std::move(strLogPath))
+        : m_caption(wxString::FromUTF8(Utf8(pszCaptionGbk).c_str())), m_strLogPath(std::move(strLogPath))
     {
         Start(20);
     }
@@ -142,7 +130,7 @@ TEST_F(BoxEnv, RealBoxFromAWorkerIsShownAndAnswered)
     // A real box, big enough for its text and button.
     EXPECT_GT(reader.size.x, 100);
     EXPECT_GT(reader.size.y, 50);
-    EXPECT_NE(std::string::npos, reader.strLogAtShow.find(U8("提示\t客户程序正在更新！")));
+    EXPECT_NE(std::string::npos, reader.strLogAtShow.find(Utf8("提示\t客户程序正在更新！")));
     EXPECT_TRUE(bDone);
     EXPECT_EQ(IDOK, result.load());
 }
@@ -156,11 +144,11 @@ TEST_F(BoxEnv, ShownButtonsCarryTheirLabels)
         int lastAnswer;
     };
     const Case cases[] = {
-        {MB_OK | MB_ICONHAND, {U8("确定")}, IDOK},
-        {MB_OKCANCEL, {U8("确定"), U8("取消")}, IDCANCEL},
-        {MB_YESNO | MB_ICONQUESTION, {U8("是(Y)"), U8("否(N)")}, IDNO},
-        {MB_YESNOCANCEL, {U8("是(Y)"), U8("否(N)"), U8("取消")}, IDCANCEL},
-        {MB_RETRYCANCEL, {U8("重试(R)"), U8("取消")}, IDCANCEL},
+        {MB_OK | MB_ICONHAND, {Utf8("确定")}, IDOK},
+        {MB_OKCANCEL, {Utf8("确定"), Utf8("取消")}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, {Utf8("是(Y)"), Utf8("否(N)")}, IDNO},
+        {MB_YESNOCANCEL, {Utf8("是(Y)"), Utf8("否(N)"), Utf8("取消")}, IDCANCEL},
+        {MB_RETRYCANCEL, {Utf8("重试(R)"), Utf8("取消")}, IDCANCEL},
     };
     for (const Case& c : cases)
     {

@@ -10,8 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "AfxWin.h"
-#include "../support/GuiWait.h"
 #include "CodePage.h"
+#include "GuiWait.h"
+#include "TestFiles.h"
 #include "X11Window.h"
 
 #include <X11/Xatom.h>
@@ -31,14 +32,6 @@ public:
     void TearDown() override { AfxWinTerm(); }
 };
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Pumps our own GUI while waiting, so our windows stay served; false when the time ran out.
 
@@ -66,10 +59,10 @@ public:
                 execl(PARVEL_X11_PEER, PARVEL_X11_PEER, m_report.c_str(), title.c_str(), (char*)nullptr);
             _exit(127);
         }
-        m_ready = WaitFor([&] { return ReadAll(m_report).find("READY") != std::string::npos; });
+        m_ready = WaitFor([&] { return ReadFile(m_report).find("READY") != std::string::npos; });
         if (m_ready)
         {
-            std::string report = ReadAll(m_report);
+            std::string report = ReadFile(m_report);
             std::sscanf(report.c_str() + report.find("READY"), "READY %lu", &m_xid);
         }
     }
@@ -89,7 +82,7 @@ public:
             m_ended = PollUntil([this] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, (unsigned)ms, 20);
         return m_ended;
     }
-    bool Saw(const std::string& line) { return WaitFor([&] { return ReadAll(m_report).find(line) != std::string::npos; }); }
+    bool Saw(const std::string& line) { return WaitFor([&] { return ReadFile(m_report).find(line) != std::string::npos; }); }
 
     bool m_ready = false;
     unsigned long m_xid = 0;

@@ -19,6 +19,7 @@
 #include "FileVersion.h"
 #include "KernelObject.h"
 #include "ProcessTree.h"
+#include "RealInput.h"
 #include "Registry.h"
 #include "StartupX11.h"
 #include "TestFiles.h"
@@ -290,8 +291,8 @@ TEST_F(StartupTest, SignOnShowsTheMainWindowAndExitEndsTheFirstRun)
     ASSERT_NE(dialog, 0ul);
     // The stored account puts the caret in the password edit: type it and press Enter.
     FocusWindow(dialog);
-    ASSERT_EQ(system("timeout 10 xdotool type --delay 30 velkor2026"), 0);
-    ASSERT_EQ(system("timeout 10 xdotool key Return"), 0);
+    ASSERT_TRUE(Xdo("type --delay 30 velkor2026"));
+    ASSERT_TRUE(Xdo("key Return"));
 
     unsigned long frame = 0;
     ASSERT_TRUE(PollUntil([&] {
