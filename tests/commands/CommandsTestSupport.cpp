@@ -12,7 +12,6 @@
 #include "OptionCtrl.h"
 #include "ParvelApp.h"
 #include "TestFiles.h"
-#include "TrayHost.h"
 #include "X11Window.h"
 
 namespace

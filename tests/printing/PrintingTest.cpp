@@ -44,11 +44,7 @@ public:
             return;
         g_strFolder = Folder();
         mkdir("stubs", 0755);
-        mkdir("log", 0755);
-        COptionCtrl().SetPathInfo((g_strFolder + "/Parvel").c_str());
-        Scrivo::setLogPath("./log/");
-        Scrivo::setLogLevel(8);
-        Scrivo::init("Parvel_printing");
+        StartClientLog("Parvel_printing");
     }
 };
 const ::testing::Environment* const s_env = ::testing::AddGlobalTestEnvironment(new CPrintingEnvironment);

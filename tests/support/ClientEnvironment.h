@@ -1,14 +1,17 @@
 // The windowing layer started for the whole run in a scratch working folder of its own: message
 // boxes are answered at once and logged (msgbox.log), program starts logged (shell.log), and the
-// registry hives and named mutexes kept inside the folder.
+// registry hives and named mutexes kept inside the folder. A suite may have the client log there.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "GuiEnvironment.h"
+#include "OptionCtrl.h"
+#include "Scrivo.h"
 #include "TestFiles.h"
 
 class CClientEnvironment : public CGuiEnvironment
@@ -41,7 +44,28 @@ public:
 
     const std::string& Folder() const { return m_strFolder; }
 
+protected:
+    // The client logs through Scrivo under ./log/ as pszLogName, and its place (which its other
+    // paths follow) is the folder's "Parvel".
+    void StartClientLog(const char* pszLogName)
+    {
+        mkdir("log", 0755);
+        COptionCtrl().SetPathInfo((m_strFolder + "/Parvel").c_str());
+        Scrivo::setLogPath("./log/");
+        Scrivo::setLogLevel(8);
+        Scrivo::init(pszLogName);
+    }
+
 private:
     std::string m_strPrefix;
     std::string m_strFolder;
 };
+
+// The client's log files under folder/log, one after the other.
+inline std::string ClientLogText(const std::string& folder)
+{
+    std::string text;
+    for (const std::string& name : FolderEntries(folder + "/log"))
+        text += ReadFile(folder + "/log/" + name);
+    return text;
+}

@@ -5,11 +5,8 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include "ClientEnvironment.h"
-#include "OptionCtrl.h"
 #include "ParvelApp.h"
-#include "Scrivo.h"
 
 class CWorkerEnvironment : public CClientEnvironment
 {
@@ -33,11 +30,7 @@ public:
         // The label folder is made under the temporary folder when the paths are set.
         setenv("TMPDIR", Folder().c_str(), 1);
         unsetenv("XDG_RUNTIME_DIR");
-        mkdir("log", 0755);
-        COptionCtrl().SetPathInfo((Folder() + "/Parvel").c_str());
-        Scrivo::setLogPath("./log/");
-        Scrivo::setLogLevel(8);
-        Scrivo::init(m_pszLogName);
+        StartClientLog(m_pszLogName);
         theApp.m_pszAppName = m_pszAppName;
     }
 

@@ -32,10 +32,7 @@ std::string g_strFolder;
 
 std::string LogText()
 {
-    std::string text;
-    for (const std::string& name : FolderEntries(g_strFolder + "/log"))
-        text += ReadFile(g_strFolder + "/log/" + name);
-    return text;
+    return ClientLogText(g_strFolder);
 }
 
 class CUpdateEnvironment : public CClientEnvironment
@@ -48,14 +45,9 @@ public:
         if (::testing::Test::HasFatalFailure())
             return;
         g_strFolder = Folder();
-        mkdir("log", 0755);
         mkdir("Update", 0755);
-        COptionCtrl ctrl;
-        ctrl.SetPathInfo((g_strFolder + "/Parvel").c_str());
-        ctrl.SetLocalVersionInfo("1.2.3.4");
-        Scrivo::setLogPath("./log/");
-        Scrivo::setLogLevel(8);
-        Scrivo::init("Parvel_update");
+        StartClientLog("Parvel_update");
+        COptionCtrl().SetLocalVersionInfo("1.2.3.4");
     }
 };
 const ::testing::Environment* const s_env = ::testing::AddGlobalTestEnvironment(new CUpdateEnvironment);

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include "ClientEnvironment.h"
 #include "CodePage.h"
 #include "DevnetProcess.h"
 #include "GuiWait.h"
@@ -26,7 +27,7 @@ namespace
 {
 std::string LogText()
 {
-    return ::LogText(WorkFolder());
+    return ClientLogText(WorkFolder());
 }
 
 std::string LabelFolder()

@@ -110,11 +110,3 @@ bool TurnIsHeld()
     CloseHandle(h);
     return true;
 }
-
-std::string LogText(const std::string& folder)
-{
-    std::string text;
-    for (const std::string& name : FolderEntries(folder + "/log"))
-        text += ReadFile(folder + "/log/" + name);
-    return text;
-}

@@ -45,6 +45,3 @@ std::string PdfPageSize(const std::string& path);
 
 // Whether some worker holds the label-print turn.
 bool TurnIsHeld();
-
-// The client's log files under folder/log, one after the other.
-std::string LogText(const std::string& folder);
