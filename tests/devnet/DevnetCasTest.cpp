@@ -99,12 +99,8 @@ TEST_F(DevnetCasTest, LoginFormIsGoodForOnePostOfItsOwnSession)
         REQUEST_RESULT fresh = Get(Login(), ("JSESSIONID=" + session).c_str(), true);
         std::string currentLt = Field(fresh.text, "name=\"lt\" value=\"", '"');
         CNetvane post;
-        post.AddParam("username", "ann");
-        post.AddParam("password", "velkor2026");
-        post.AddParam("lt", c.lt == lt ? currentLt.c_str() : c.lt.c_str());
-        post.AddParam("execution", Field(fresh.text, "name=\"execution\" value=\"", '"').c_str());
-        post.AddParam("_eventId", "submit");
-        post.AddParam("submit", "login");
+        AddCasLoginFields(post, "ann", "velkor2026", c.lt == lt ? currentLt : c.lt,
+                          Field(fresh.text, "name=\"execution\" value=\"", '"'));
         REQUEST_RESULT result = Post(post, Login(), c.cookie.empty() ? nullptr : c.cookie.c_str(), true);
         EXPECT_EQ(std::string::npos, result.text.find("CASTGC=")) << c.cookie << " " << c.lt;
         EXPECT_EQ("errors", Field(result.text, "div id=\"msg\" class=\"", '"'));
@@ -117,12 +113,7 @@ TEST_F(DevnetCasTest, LoginFormIsGoodForOnePostOfItsOwnSession)
     for (bool first : {true, false})
     {
         CNetvane post;
-        post.AddParam("username", "ann");
-        post.AddParam("password", "velkor2026");
-        post.AddParam("lt", currentLt.c_str());
-        post.AddParam("execution", currentExecution.c_str());
-        post.AddParam("_eventId", "submit");
-        post.AddParam("submit", "login");
+        AddCasLoginFields(post, "ann", "velkor2026", currentLt, currentExecution);
         REQUEST_RESULT result = Post(post, Login(), ("JSESSIONID=" + session).c_str(), true);
         EXPECT_EQ(first ? "success" : "errors", Field(result.text, "div id=\"msg\" class=\"", '"'));
     }

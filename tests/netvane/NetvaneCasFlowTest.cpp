@@ -29,12 +29,7 @@ TEST(NetvaneCasFlowTest, SignOnTicketAndValidationOverHttps)
 
     // The sign-on, the password form-encoded by the caller.
     CNetvane post;
-    post.AddParam("username", "ann");
-    post.AddParam("password", "p%40ss");
-    post.AddParam("lt", lt.c_str());
-    post.AddParam("execution", execution.c_str());
-    post.AddParam("_eventId", "submit");
-    post.AddParam("submit", "login");
+    AddCasLoginFields(post, "ann", "p%40ss", lt, execution);
     std::string cookie = "JSESSIONID=" + session;
     REQUEST_RESULT signedOn = Post(post, login, cookie.c_str(), true);
     ASSERT_EQ(200u, signedOn.code);

@@ -124,18 +124,25 @@ std::string SetCookieLine(const std::string& reply, const std::string& name)
     return reply.substr(pos, reply.find("\r\n", pos) - pos);
 }
 
+void AddCasLoginFields(CNetvane& post, const std::string& user, const std::string& password, const std::string& lt,
+                       const std::string& execution)
+{
+    post.AddParam("username", user.c_str());
+    post.AddParam("password", password.c_str());
+    post.AddParam("lt", lt.c_str());
+    post.AddParam("execution", execution.c_str());
+    post.AddParam("_eventId", "submit");
+    post.AddParam("submit", "login");
+}
+
 REQUEST_RESULT CasSignOn(const std::string& loginUrl, const std::string& user, const std::string& password,
                          std::string& session, std::string& tgt)
 {
     REQUEST_RESULT form = Get(loginUrl, nullptr, true);
     session = Field(form.text, "JSESSIONID=", ';');
     CNetvane post;
-    post.AddParam("username", user.c_str());
-    post.AddParam("password", password.c_str());
-    post.AddParam("lt", Field(form.text, "name=\"lt\" value=\"", '"').c_str());
-    post.AddParam("execution", Field(form.text, "name=\"execution\" value=\"", '"').c_str());
-    post.AddParam("_eventId", "submit");
-    post.AddParam("submit", "login");
+    AddCasLoginFields(post, user, password, Field(form.text, "name=\"lt\" value=\"", '"'),
+                      Field(form.text, "name=\"execution\" value=\"", '"'));
     std::string cookie = "JSESSIONID=" + session;
     REQUEST_RESULT result = Post(post, loginUrl, cookie.c_str(), true);
     tgt = Field(result.text, "CASTGC=", ';');

@@ -47,6 +47,10 @@ std::string Field(const std::string& reply, const std::string& marker, char stop
 // The whole "Set-Cookie: name=..." line, or "".
 std::string SetCookieLine(const std::string& reply, const std::string& name);
 
+// The fields of the CAS login form's POST, in the form's order.
+void AddCasLoginFields(CNetvane& post, const std::string& user, const std::string& password, const std::string& lt,
+                       const std::string& execution);
+
 // One CAS sign-on: form, POST; fills the session and ticket-granting values (empty on failure)
 // and returns the POST's reply.
 REQUEST_RESULT CasSignOn(const std::string& loginUrl, const std::string& user, const std::string& password,
