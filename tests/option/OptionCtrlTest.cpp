@@ -32,12 +32,12 @@ TEST(OptionCtrl, FirstStartCreatesTheHiddenFile)
     std::string state = Probe({"load"});
     EXPECT_EQ("1", Field(state, "FirstRun"));
     EXPECT_EQ("10", Field(state, "MinuteToOff"));
-    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\nMinuteToOff=10\r\n", CTestFolder::ReadFile(folder / kCfg));
+    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\nMinuteToOff=10\r\n", ReadFile(folder / kCfg));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes(kCfg));
 
     // The exit marks it: FirstRun=0 joins the section.
     Probe({"load", "not-first-run"});
-    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\nMinuteToOff=10\r\nFirstRun=0\r\n", CTestFolder::ReadFile(folder / kCfg));
+    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\nMinuteToOff=10\r\nFirstRun=0\r\n", ReadFile(folder / kCfg));
     EXPECT_EQ("0", Field(Probe({"load"}), "FirstRun"));
 }
 
@@ -72,7 +72,7 @@ TEST(OptionCtrl, LoadAppliesTheFileAsTheRecordAllows)
         CTestFolder folder;
         CTestFolder::WriteFile(folder / kCfg, c.file);
         EXPECT_EQ(c.expected, Field(Probe({"load"}), c.field));
-        EXPECT_EQ(c.file, CTestFolder::ReadFile(folder / kCfg)); // loading writes nothing
+        EXPECT_EQ(c.file, ReadFile(folder / kCfg)); // loading writes nothing
     }
 }
 
@@ -82,13 +82,13 @@ TEST(OptionCtrl, SetUserInfoWithAnEmptyNameKeepsTheRecordsName)
     CTestFolder::WriteFile(folder / kCfg, "[OptionData]\r\nMinuteToOff=10\r\n[RunTimeInfo]\r\nUserName=alice\r\n");
     std::string state = Probe({"load", "user", ""});
     EXPECT_EQ("alice", Field(state, "UserName"));
-    EXPECT_EQ("[OptionData]\r\nMinuteToOff=10\r\n[RunTimeInfo]\r\nUserName\r\n", CTestFolder::ReadFile(folder / kCfg));
+    EXPECT_EQ("[OptionData]\r\nMinuteToOff=10\r\n[RunTimeInfo]\r\nUserName\r\n", ReadFile(folder / kCfg));
 
     // The bare line is no key any more: the next name goes on a line of its own.
     state = Probe({"load", "user", "bob", "printer", "PDF"});
     EXPECT_EQ("bob", Field(state, "UserName"));
     EXPECT_EQ("[OptionData]\r\nMinuteToOff=10\r\n[RunTimeInfo]\r\nUserName\r\nUserName=bob\r\nPrinterName=PDF\r\n",
-              CTestFolder::ReadFile(folder / kCfg));
+              ReadFile(folder / kCfg));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes(kCfg));
 }
 
@@ -96,7 +96,7 @@ TEST(OptionCtrl, SettingsAreWrittenAndReadBack)
 {
     CTestFolder folder;
     Probe({"load", "mini", "1", "minutes", "30"});
-    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=1\r\nMinuteToOff=30\r\nFirstRun=0\r\n", CTestFolder::ReadFile(folder / kCfg));
+    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=1\r\nMinuteToOff=30\r\nFirstRun=0\r\n", ReadFile(folder / kCfg));
     std::string state = Probe({"load"});
     EXPECT_EQ("1", Field(state, "MiniSizeAtExit"));
     EXPECT_EQ("30", Field(state, "MinuteToOff"));
@@ -111,8 +111,8 @@ TEST(OptionCtrl, ReadOnlyFolderSkipsTheWriteButChangesTheRecord)
     std::string state = Probe({"--as-nobody", "load", "not-first-run", "mini", "1"});
     EXPECT_EQ("0", Field(state, "FirstRun"));
     EXPECT_EQ("1", Field(state, "MiniSizeAtExit"));
-    EXPECT_EQ(file, CTestFolder::ReadFile(folder / kCfg));
-    EXPECT_EQ("<missing>", CTestFolder::ReadFile(folder / "VelkorOption.cfg.new"));
+    EXPECT_EQ(file, ReadFile(folder / kCfg));
+    EXPECT_FALSE(FileExists(folder / "VelkorOption.cfg.new"));
 }
 
 TEST(OptionCtrl, AutoRunWithAdministratorRights)
@@ -121,13 +121,13 @@ TEST(OptionCtrl, AutoRunWithAdministratorRights)
     const std::string entry = folder / "xdg-system/parvel-run-parvel.desktop";
     EXPECT_EQ("0", Field(Probe({}), "AutoRun"));
     EXPECT_EQ("1", Field(Probe({"autorun", "1"}), "AutoRun"));
-    const std::string text = CTestFolder::ReadFile(entry);
+    const std::string text = ReadFile(entry);
     EXPECT_NE(std::string::npos, text.find("X-Parvel-Value=./Parvel\n")) << text;
     EXPECT_NE(std::string::npos, text.find("Exec=\"" + folder.Path() + "/Parvel\"\n")) << text;
     EXPECT_EQ("1", Field(Probe({}), "AutoRun"));          // another process sees it
     EXPECT_EQ("1", Field(Probe({"autorun", "1"}), "AutoRun")); // rewritten, still there
     EXPECT_EQ("0", Field(Probe({"autorun", "0"}), "AutoRun"));
-    EXPECT_EQ("<missing>", CTestFolder::ReadFile(entry));
+    EXPECT_FALSE(FileExists(entry));
     EXPECT_EQ("0", Field(Probe({"autorun", "0"}), "AutoRun")); // nothing to delete: nothing happens
 }
 
@@ -136,14 +136,14 @@ TEST(OptionCtrl, AutoRunWithoutAdministratorRightsDoesNothing)
     CTestFolder folder;
     const std::string entry = folder / "xdg-system/parvel-run-parvel.desktop";
     EXPECT_EQ("0", Field(Probe({"--as-nobody", "autorun", "1"}), "AutoRun"));
-    EXPECT_EQ("<missing>", CTestFolder::ReadFile(entry));
+    EXPECT_FALSE(FileExists(entry));
 
     Probe({"autorun", "1"});
-    const std::string text = CTestFolder::ReadFile(entry);
-    ASSERT_NE("<missing>", text);
+    ASSERT_TRUE(FileExists(entry));
+    const std::string text = ReadFile(entry);
     // The key cannot be opened with all access: the value reads as absent and stays.
     EXPECT_EQ("0", Field(Probe({"--as-nobody", "autorun", "0"}), "AutoRun"));
-    EXPECT_EQ(text, CTestFolder::ReadFile(entry));
+    EXPECT_EQ(text, ReadFile(entry));
 }
 
 TEST(OptionCtrl, ANulInALineLosesNoSetting)
@@ -162,5 +162,5 @@ TEST(OptionCtrl, ANulInALineLosesNoSetting)
     EXPECT_EQ("20", Field(state, "MinuteToOff"));
     EXPECT_EQ("李四", Field(state, "UserName"));
     EXPECT_EQ("PDF", Field(state, "Printer"));
-    EXPECT_EQ(std::string::npos, CTestFolder::ReadFile(folder / kCfg).find('\0'));
+    EXPECT_EQ(std::string::npos, ReadFile(folder / kCfg).find('\0'));
 }

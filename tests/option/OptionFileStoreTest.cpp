@@ -103,9 +103,9 @@ TEST(OptionFileStore, WriteAllReplacesTheFileAndKeepsItHidden)
     store.SetValue("RunTimeInfo", "UserName", "王五");
     ASSERT_NE(0, store.WriteAll());
     EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\n[RunTimeInfo]\r\nUserName=王五\r\n",
-              CTestFolder::ReadFile(folder / "VelkorOption.cfg"));
+              ReadFile(folder / "VelkorOption.cfg"));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes("VelkorOption.cfg"));
-    EXPECT_EQ("<missing>", CTestFolder::ReadFile(folder / "VelkorOption.cfg.new"));
+    EXPECT_FALSE(FileExists(folder / "VelkorOption.cfg.new"));
     ASSERT_EQ(1, store.ReadAll());
     EXPECT_STREQ("王五", store.GetValue("RunTimeInfo", "UserName", ""));
 
@@ -115,7 +115,7 @@ TEST(OptionFileStore, WriteAllReplacesTheFileAndKeepsItHidden)
         return store.WriteAll() == 0 ? 0 : 1;
     }));
     EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=0\r\n[RunTimeInfo]\r\nUserName=王五\r\n",
-              CTestFolder::ReadFile(folder / "VelkorOption.cfg"));
+              ReadFile(folder / "VelkorOption.cfg"));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes("VelkorOption.cfg"));
 }
 
@@ -136,7 +136,7 @@ TEST(OptionFileStore, AWriteCutShortKeepsTheOldFile)
         store.SetValue("RunTimeInfo", "UserName", std::string(200, 'x').c_str());
         return store.WriteAll() == 0 ? 0 : 1;
     }));
-    EXPECT_EQ(old, CTestFolder::ReadFile(folder / "VelkorOption.cfg"));
+    EXPECT_EQ(old, ReadFile(folder / "VelkorOption.cfg"));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes("VelkorOption.cfg"));
-    EXPECT_EQ("<missing>", CTestFolder::ReadFile(folder / "VelkorOption.cfg.new"));
+    EXPECT_FALSE(FileExists(folder / "VelkorOption.cfg.new"));
 }

@@ -16,7 +16,7 @@ TEST(FileAttributes, HiddenThroughTheFolderList)
     EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributes("VelkorOption.cfg"));
     ASSERT_TRUE(SetFileAttributes("VelkorOption.cfg", FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(FILE_ATTRIBUTE_HIDDEN, GetFileAttributes("VelkorOption.cfg"));
-    EXPECT_EQ("VelkorOption.cfg\n", CTestFolder::ReadFile(folder / ".hidden"));
+    EXPECT_EQ("VelkorOption.cfg\n", ReadFile(folder / ".hidden"));
 
     ASSERT_TRUE(CreateDirectory("./log/", nullptr));
     EXPECT_FALSE(CreateDirectory("./log/", nullptr));
@@ -27,11 +27,11 @@ TEST(FileAttributes, HiddenThroughTheFolderList)
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, dw);
     ASSERT_TRUE(SetFileAttributes("./log/", dw | FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, GetFileAttributes("./log"));
-    EXPECT_EQ("VelkorOption.cfg\nlog\n", CTestFolder::ReadFile(folder / ".hidden"));
+    EXPECT_EQ("VelkorOption.cfg\nlog\n", ReadFile(folder / ".hidden"));
 
     ASSERT_TRUE(SetFileAttributes("VelkorOption.cfg", FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributes("VelkorOption.cfg"));
-    EXPECT_EQ("log\n", CTestFolder::ReadFile(folder / ".hidden"));
+    EXPECT_EQ("log\n", ReadFile(folder / ".hidden"));
 
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes("missing.cfg"));
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
@@ -66,9 +66,9 @@ TEST(FileAttributes, HiddenListLinesAreReadWhole)
     EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributes("a.pdf"));
     EXPECT_EQ(FILE_ATTRIBUTE_NORMAL, GetFileAttributes("b.pdf"));
     ASSERT_TRUE(SetFileAttributes("a.pdf", FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_EQ(list + "a.pdf\n", CTestFolder::ReadFile(folder / ".hidden"));
+    EXPECT_EQ(list + "a.pdf\n", ReadFile(folder / ".hidden"));
     ASSERT_TRUE(SetFileAttributes("a.pdf", FILE_ATTRIBUTE_NORMAL));
-    EXPECT_EQ(list, CTestFolder::ReadFile(folder / ".hidden"));
+    EXPECT_EQ(list, ReadFile(folder / ".hidden"));
 }
 
 TEST(FileFind, PatternsAndTheFolderItself)

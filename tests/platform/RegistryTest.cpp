@@ -147,7 +147,7 @@ TEST(Registry, RunValueIsAnAutostartEntry)
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(c.root, kRun, 0, KEY_ALL_ACCESS, &h));
         const char text[] = "./Parvel";
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(h, "Parvel", 0, REG_SZ, (const BYTE*)text, sizeof(text)));
-        const std::string entry = CTestFolder::ReadFile(folder / (std::string(c.folderName) + "/parvel-run-parvel.desktop"));
+        const std::string entry = ReadFile(folder / (std::string(c.folderName) + "/parvel-run-parvel.desktop"));
         EXPECT_NE(std::string::npos, entry.find("[Desktop Entry]\n"));
         EXPECT_NE(std::string::npos, entry.find("Exec=\"" + folder.Path() + "/Parvel\"\n")) << entry;
         EXPECT_NE(std::string::npos, entry.find("Path=" + folder.Path() + "\n")) << entry;
@@ -160,7 +160,7 @@ TEST(Registry, RunValueIsAnAutostartEntry)
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(c.root, kRun, 0, KEY_ALL_ACCESS, &h));
         EXPECT_EQ(ERROR_SUCCESS, RegDeleteValue(h, "Parvel"));
         RegCloseKey(h);
-        EXPECT_EQ("<missing>", CTestFolder::ReadFile(folder / (std::string(c.folderName) + "/parvel-run-parvel.desktop")));
+        EXPECT_FALSE(FileExists(folder / (std::string(c.folderName) + "/parvel-run-parvel.desktop")));
         EXPECT_EQ(ERROR_FILE_NOT_FOUND, QueryString(c.root, kRun, "Parvel", value));
     }
     // The running program named relative to a working folder that does not hold it.
@@ -172,7 +172,7 @@ TEST(Registry, RunValueIsAnAutostartEntry)
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
     ASSERT_GT(n, 0);
-    const std::string entry = CTestFolder::ReadFile(folder / "xdg-user/parvel-run-self.desktop");
+    const std::string entry = ReadFile(folder / "xdg-user/parvel-run-self.desktop");
     EXPECT_NE(std::string::npos, entry.find("Exec=\"" + std::string(exe, (size_t)n) + "\"\n")) << entry;
     EXPECT_NE(std::string::npos, entry.find("Path=" + folder.Path() + "\n")) << entry;
 
@@ -197,7 +197,7 @@ TEST(Registry, RunValueIsAnAutostartEntry)
         ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(h, "Self", 0, REG_SZ, (const BYTE*)self, sizeof(self)));
         RegCloseKey(h);
         unsetenv("PARVEL_LAUNCHER");
-        const std::string launched = CTestFolder::ReadFile(folder / "xdg-user/parvel-run-self.desktop");
+        const std::string launched = ReadFile(folder / "xdg-user/parvel-run-self.desktop");
         EXPECT_NE(std::string::npos, launched.find("Exec=\"" + l.exec + "\"\n")) << launched;
         EXPECT_NE(std::string::npos, launched.find("X-Parvel-Value=./platform_tests\n")) << launched;
     }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 #include "../support/PollWait.h"
+#include "../support/TestFiles.h"
 
 class CTestFolder
 {
@@ -49,19 +50,6 @@ public:
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-    static std::string ReadFile(const std::string& path)
-    {
-        std::string text;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f)
-            return "<missing>";
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-            text.append(buf, n);
-        fclose(f);
-        return text;
-    }
     static void WriteFile(const std::string& path, const std::string& text)
     {
         FILE* f = fopen(path.c_str(), "wb");
