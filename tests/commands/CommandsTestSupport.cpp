@@ -45,25 +45,6 @@ HWND FindTopLevel(const char* pszCaption, int nTimeoutMs)
     return hFound;
 }
 
-std::vector<std::string> MessageBoxLines()
-{
-    std::vector<std::string> lines;
-    std::ifstream in(getenv("PARVEL_MSGBOX_LOG"));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(CCodePage::Utf8ToAnsi(line));
-    return lines;
-}
-
-void ClearMessageBoxes()
-{
-    std::ofstream(getenv("PARVEL_MSGBOX_LOG"), std::ios::trunc);
-}
-
-void AnswerMessageBoxes(const char* pszAnswer)
-{
-    setenv("PARVEL_MSGBOX_AUTO", pszAnswer, 1);
-}
-
 std::vector<std::string> CFrameTest::DevnetArgs() const
 {
     // The browser installer stands on port 81 of the update service's host: a loopback address of

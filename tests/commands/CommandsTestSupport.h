@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include "AfxWin.h"
+#include "ClientEnvironment.h"
 #include "ClientFixture.h"
 #include "DevnetProcess.h"
 #include "GuiWait.h"
@@ -29,12 +30,6 @@ extern const char* g_pszQueryTokenUrl;
 HWND FindSignOnDialog(HWND hFrame, int nTimeoutMs = 10000);
 // A visible top-level window of ours with this (ANSI) caption, from a driver thread.
 HWND FindTopLevel(const char* pszCaption, int nTimeoutMs = 10000);
-
-// Message boxes logged so far, "caption<TAB>text" in GBK; Clear empties the log.
-std::vector<std::string> MessageBoxLines();
-void ClearMessageBoxes();
-// How the next message boxes are answered: "IDOK", "IDYES", "IDNO", ...
-void AnswerMessageBoxes(const char* pszAnswer);
 
 // The frame's fixture: the account demo/velkor2026 signed on through CAS at devnet, the frame made
 // with the instance mark, shown maximised and made the application's main window.

@@ -229,21 +229,8 @@ protected:
         return std::string(s);
     }
 
-    std::vector<std::string> MessageBoxes() const
-    {
-        std::vector<std::string> boxes;
-        std::string log = CCodePage::Utf8ToAnsi(ReadFile(static_cast<const CClientEnvironment*>(s_env)->Folder() + "/msgbox.log"));
-        size_t at = 0;
-        while (at < log.size())
-        {
-            size_t end = log.find('\n', at);
-            boxes.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            if (end == std::string::npos)
-                break;
-            at = end + 1;
-        }
-        return boxes;
-    }
+    // The message boxes so far, GBK.
+    static std::vector<std::string> MessageBoxes() { return MessageBoxLines(); }
 
     // Starts script in the page without waiting for it.
     static void Start(CParvelView* pView, const std::string& script)

@@ -308,11 +308,6 @@ std::string ProgressPaneText()
     return g_pFrame->m_wndStatusBar.GetPaneText(2).GetString();
 }
 
-std::string MessageBoxLog()
-{
-    return ReadFile(g_strFolder + "/msgbox.log");
-}
-
 void UseServices(const std::string& strLabelUrl, const std::string& strImportUrl)
 {
     COptionCtrl().SetServerUrlInfo("", "", "", strLabelUrl.c_str(), strImportUrl.c_str(), "");
@@ -323,8 +318,8 @@ void CPageRoadTest::SetUp()
     ASSERT_TRUE(g_pFrame && g_pDevnet);
     UseServices(g_pDevnet->Url("labelpdf"), g_pDevnet->Url("import"));
     theApp.m_printQueue.RemoveAll();
-    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-    unlink((g_strFolder + "/msgbox.log").c_str());
+    AnswerMessageBoxes("IDOK");
+    ClearMessageBoxes();
     g_pFrame->m_onPrintResult = nullptr;
     g_pFrame->m_onImportDone = nullptr;
     g_pFrame->ClearReports();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "AfxWin.h"
+#include "ClientEnvironment.h"
 #include "MainFrm.h"
 #include "WorkerTestUtil.h"
 
@@ -71,8 +72,6 @@ void RunInPage(CHtmlView* pView, const std::string& strScript);
 
 // Status bar pane 2 (ANSI).
 std::string ProgressPaneText();
-// Message boxes logged so far (UTF-8 lines "caption\ttext").
-std::string MessageBoxLog();
 
 // The label and import service addresses and the session, as a test left them.
 void UseServices(const std::string& strLabelUrl, const std::string& strImportUrl);

@@ -68,7 +68,7 @@ BOOL PrintOnWorker(CWinApp* pApp, const char* pszPath, float fWidth, float fHeig
 
 std::string LastShellStart()
 {
-    std::string log = ReadFile(g_strFolder + "/shell.log");
+    std::string log = ShellLog();
     if (!log.empty() && log.back() == '\n')
         log.pop_back();
     size_t nl = log.rfind('\n');
@@ -94,7 +94,7 @@ public:
         m_strSavedPath = getenv("PATH") ? getenv("PATH") : "";
         WriteFile(g_strFolder + "/stubs/gs", "#!/bin/sh\nexit 0\n", 0755);
         setenv("PATH", (g_strFolder + "/stubs:" + m_strSavedPath).c_str(), 1);
-        unlink((g_strFolder + "/shell.log").c_str());
+        ClearShellLog();
     }
     ~CStubGhostscript() { setenv("PATH", m_strSavedPath.c_str(), 1); }
 
@@ -238,14 +238,14 @@ TEST(PrintingTest, MissingLpOrGhostscriptStartsNothing)
 TEST(PrintingTest, NoDefaultPrinterShowsTheMessageAndStartsNothing)
 {
     CStubGhostscript gs;
-    unlink((g_strFolder + "/msgbox.log").c_str());
+    ClearMessageBoxes();
     setenv("CUPS_SERVER", (g_strFolder + "/no-cupsd.sock").c_str(), 1);
     BOOL bResult = PrintOnWorker(nullptr, "/tmp/label.pdf", 4.0f, 6.0f);
     unsetenv("CUPS_SERVER");
     EXPECT_FALSE(bResult);
-    std::string boxes = CCodePage::Utf8ToAnsi(ReadFile(g_strFolder + "/msgbox.log"));
+    std::string boxes = CCodePage::Utf8ToAnsi(MessageBoxLog());
     EXPECT_NE(std::string::npos, boxes.find("\t无法获取默认打印机信息！")) << boxes;
-    EXPECT_EQ("", ReadFile(g_strFolder + "/shell.log"));
+    EXPECT_EQ("", ShellLog());
 }
 
 // A top-level window standing for the print window of a printer driver.

@@ -92,24 +92,24 @@ INT_PTR RunDialogDriven(CTestLoginDlg& dlg, const std::function<void(HWND)>& dri
 std::vector<std::string> MessageBoxTexts()
 {
     std::vector<std::string> texts;
-    for (const std::string& line : Lines(ReadFile(g_strFolder + "/msgbox.log")))
+    for (const std::string& line : MessageBoxLines())
     {
-        std::string ansi = CCodePage::Utf8ToAnsi(line);
-        size_t tab = ansi.find('\t');
-        texts.push_back(tab == std::string::npos ? ansi : ansi.substr(tab + 1));
+        size_t tab = line.find('\t');
+        if (!line.empty())
+            texts.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
     }
     return texts;
 }
 
 std::vector<std::string> ShellStarts()
 {
-    return Lines(ReadFile(g_strFolder + "/shell.log"));
+    return Lines(ShellLog());
 }
 
 void ClearRecords()
 {
-    std::ofstream(g_strFolder + "/msgbox.log", std::ios::trunc);
-    std::ofstream(g_strFolder + "/shell.log", std::ios::trunc);
+    ClearMessageBoxes();
+    ClearShellLog();
 }
 
 std::string StubFolder()

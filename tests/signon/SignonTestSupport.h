@@ -48,7 +48,7 @@ protected:
 // the dialog is up. A dialog still open when drive returns is cancelled. The dialog's result.
 INT_PTR RunDialogDriven(CTestLoginDlg& dlg, const std::function<void(HWND)>& drive);
 
-// Message boxes shown so far ("caption<TAB>text" lines, converted to GBK) and program starts.
+// The texts of the message boxes shown so far (GBK, without their captions) and program starts.
 std::vector<std::string> MessageBoxTexts();
 std::vector<std::string> ShellStarts();
 void ClearRecords();

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#include "CodePage.h"
 #include "GuiEnvironment.h"
 #include "OptionCtrl.h"
 #include "Scrivo.h"
@@ -60,6 +64,48 @@ private:
     std::string m_strPrefix;
     std::string m_strFolder;
 };
+
+// The message boxes shown so far as the log holds them: UTF-8, a "caption<TAB>text" line each.
+inline std::string MessageBoxLog()
+{
+    const char* pszLog = getenv("PARVEL_MSGBOX_LOG");
+    return pszLog ? ReadFile(pszLog) : std::string();
+}
+
+// The same, a line each in GBK.
+inline std::vector<std::string> MessageBoxLines()
+{
+    std::vector<std::string> lines;
+    std::istringstream in(MessageBoxLog());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(CCodePage::Utf8ToAnsi(line));
+    return lines;
+}
+
+inline void ClearMessageBoxes()
+{
+    if (const char* pszLog = getenv("PARVEL_MSGBOX_LOG"))
+        std::ofstream(pszLog, std::ios::trunc);
+}
+
+// How the next message boxes are answered: "IDOK", "IDYES", "IDNO", ...
+inline void AnswerMessageBoxes(const char* pszAnswer)
+{
+    setenv("PARVEL_MSGBOX_AUTO", pszAnswer, 1);
+}
+
+// The programs started so far, a command line each.
+inline std::string ShellLog()
+{
+    const char* pszLog = getenv("PARVEL_SHELL_LOG");
+    return pszLog ? ReadFile(pszLog) : std::string();
+}
+
+inline void ClearShellLog()
+{
+    if (const char* pszLog = getenv("PARVEL_SHELL_LOG"))
+        std::ofstream(pszLog, std::ios::trunc);
+}
 
 // The client's log files under folder/log, one after the other.
 inline std::string ClientLogText(const std::string& folder)

@@ -351,7 +351,7 @@ TEST(UpdateRunTest, NewerVersionDownloadsStartsTheUpdaterAndEndsTheDialog)
     EXPECT_TRUE(WaitFor([] { return !MutexExists(); }, 5000));
     std::string log = LogText();
     EXPECT_NE(std::string::npos, log.find("关闭调用更新的窗口"));
-    EXPECT_NE(std::string::npos, ReadFile("shell.log").find("Update/Renewo.exe"));
+    EXPECT_NE(std::string::npos, ShellLog().find("Update/Renewo.exe"));
 }
 
 // Escape and the window manager's close while a slow updater comes: the dialog waits, and only

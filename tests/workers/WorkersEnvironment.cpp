@@ -84,17 +84,12 @@ void CWorkerTest::SetUp()
 {
     ASSERT_TRUE(m_host.CreateHost());
     theApp.m_pMainWnd = &m_host;
-    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-    unlink((WorkFolder() + "/msgbox.log").c_str());
+    AnswerMessageBoxes("IDOK");
+    ClearMessageBoxes();
 }
 
 void CWorkerTest::TearDown()
 {
     theApp.m_pMainWnd = nullptr;
     m_host.DestroyWindow();
-}
-
-std::string CWorkerTest::MessageBoxLog()
-{
-    return ReadFile(WorkFolder() + "/msgbox.log");
 }

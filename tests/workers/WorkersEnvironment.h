@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "AfxWin.h"
+#include "ClientEnvironment.h"
 #include "DevnetProcess.h"
 #include "WorkerTestUtil.h"
 
@@ -53,9 +54,6 @@ class CWorkerTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Message boxes logged so far (UTF-8 lines "caption\ttext").
-    static std::string MessageBoxLog();
 
     CWorkerHost m_host;
 };
