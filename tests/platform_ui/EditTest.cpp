@@ -1,6 +1,7 @@
 // The edit window class: characters, GBK byte positions, notifications, a masking subclass.
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <gtk/gtk.h>
 #include <wx/wx.h>
 #include "ControlsDialog.h"
@@ -78,13 +79,7 @@ TEST_F(ControlsFixture, EditMessagesKeepTheTextUndoLimitAndClipboard)
         return (LRESULT)MAKELONG(a, b);
     };
     auto select = [&](int a, int b) { return send(EM_SETSEL, (WPARAM)a, (LPARAM)b); };
-    struct STEP
-    {
-        const char* pszWhat;
-        std::function<LRESULT()> fn;
-        LRESULT nExpected;
-        const char* pszText;  // the text after the step
-    } steps[] = {
+    RunSteps({
         {"set a text", [&] { return send(WM_SETTEXT, 0, (LPARAM)"网点"); }, TRUE, "网点"},
         {"a set text has no undo", [&] { return send(EM_CANUNDO); }, FALSE, "网点"},
         {"one line", [&] { return send(EM_GETLINECOUNT); }, 1, "网点"},
@@ -127,10 +122,5 @@ TEST_F(ControlsFixture, EditMessagesKeepTheTextUndoLimitAndClipboard)
                send(WM_CUT); }, 0, "点点网"},
         {"a password refuses a copy: the clipboard keeps the last one",
          [&] { return send(WM_COPY), select(6, 6), send(WM_PASTE); }, 0, "点点网点"},
-    };
-    for (const STEP& s : steps)
-    {
-        EXPECT_EQ(s.fn(), s.nExpected) << s.pszWhat;
-        EXPECT_STREQ(s.pszText, Text(IDC_EDIT)) << s.pszWhat;
-    }
+    }, [&] { return std::string((LPCSTR)Text(IDC_EDIT)); });
 }

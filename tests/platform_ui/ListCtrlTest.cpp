@@ -78,12 +78,7 @@ TEST(ListCtrlTest, MessagesCheckTheirRowsAndColumns)
         it.stateMask = LVIS_SELECTED;
         return send(LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&it);
     };
-    struct CASE
-    {
-        const char* pszWhat;
-        std::function<LRESULT()> fn;
-        LRESULT nExpected;
-    } cases[] = {
+    RunSteps({
         {"columns", [&] { return send(LVM_GETCOLUMNCOUNT, 0, 0); }, 2},
         {"insert a column without a record", [&] { return send(LVM_INSERTCOLUMN, 0, 0); }, -1},
         {"a column past the end goes last", [&] { return (LRESULT)list.InsertColumn(9, "末", LVCFMT_CENTER, 30); }, 2},
@@ -116,9 +111,7 @@ TEST(ListCtrlTest, MessagesCheckTheirRowsAndColumns)
         {"extended style under a mask", [&] { return send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, -1); }, 0},
         {"only the masked bit changed",
          [&] { return send(LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); }, LVS_EX_GRIDLINES},
-    };
-    for (const CASE& c : cases)
-        EXPECT_EQ(c.fn(), c.nExpected) << c.pszWhat;
+    });
 
     // Five rows gained the selection and, after the first was deleted, four lost it; row 0 was
     // deleted quietly.

@@ -188,13 +188,7 @@ TEST_F(RichEditFixture, MessagesOnTextSelectionAndFormats)
         TEXTRANGE tr{{a, b}, out};
         return Send(EM_GETTEXTRANGE, 0, (LPARAM)&tr);
     };
-    struct STEP
-    {
-        const char* pszWhat;
-        std::function<LRESULT()> fn;
-        LRESULT nExpected;
-        const char* pszText;  // the text after the step
-    } steps[] = {
+    RunSteps({
         {"set a text", [&] { return Send(WM_SETTEXT, 0, (LPARAM)"ab\r\ncd"); }, TRUE, "ab\rcd"},
         {"the caret goes to the start", [&] { return Sel(); }, MAKELONG(0, 0), "ab\rcd"},
         {"length in characters", [&] { return Send(WM_GETTEXTLENGTH); }, 5, "ab\rcd"},
@@ -247,12 +241,7 @@ TEST_F(RichEditFixture, MessagesOnTextSelectionAndFormats)
                                        pt.x = GET_X_LPARAM(l), pt.y = GET_Y_LPARAM(l);
                                        return Send(EM_CHARFROMPOS, 0, (LPARAM)&pt); }, 4, "cb\rdb\rc"},
         {"character at no point", [&] { return Send(EM_CHARFROMPOS, 0, 0); }, 0, "cb\rdb\rc"},
-    };
-    for (const STEP& s : steps)
-    {
-        EXPECT_EQ(s.fn(), s.nExpected) << s.pszWhat;
-        EXPECT_EQ(All(), s.pszText) << s.pszWhat;
-    }
+    }, [&] { return All(); });
 }
 
 TEST_F(RichEditFixture, MouseSelectsScrollsAndReportsLinks)

@@ -84,12 +84,8 @@ TEST(TreeCtrlTest, MessagesRefuseStaleItemsAndAnswerLiveOnes)
         *(HTREEITEM*)&rc = h;
         return send(TVM_GETITEMRECT, TRUE, (LPARAM)&rc) && rc.right > rc.left && rc.bottom > rc.top;
     };
-    struct CASE
-    {
-        const char* pszWhat;
-        std::function<LRESULT()> fn;
-        LRESULT nExpected;
-    } cases[] = {
+    // The stale handle is asked about before any insert: a new item may get its address.
+    RunSteps({
         {"previous of the second", [&] { return send(TVM_GETNEXTITEM, TVGN_PREVIOUS, (LPARAM)hB); }, (LRESULT)hA},
         {"previous of the first", [&] { return send(TVM_GETNEXTITEM, TVGN_PREVIOUS, (LPARAM)hA); }, 0},
         {"child of no item is the first", [&] { return send(TVM_GETNEXTITEM, TVGN_CHILD, 0); }, (LRESULT)hA},
@@ -123,10 +119,7 @@ TEST(TreeCtrlTest, MessagesRefuseStaleItemsAndAnswerLiveOnes)
         {"select the root", [&] { return send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)TVI_ROOT); }, FALSE},
         {"select with children expands", [&] { return tree.SelectItem(hA) ? itemState(hA) : -1; },
          TVIS_SELECTED | TVIS_EXPANDED},
-    };
-    // The stale handle is asked about before any insert: a new item may get its address.
-    for (const CASE& c : cases)
-        EXPECT_EQ(c.fn(), c.nExpected) << c.pszWhat;
+    });
 
     // Only the selection that took place was reported.
     ASSERT_EQ(parent.notes.size(), 1u);
