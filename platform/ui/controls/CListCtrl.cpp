@@ -206,8 +206,9 @@ public:
         HWND h = p->Handle();
         auto changed = [h](wxListEvent& e) {
             e.Skip();
-            WndRecord* r = LiveRec(h);
-            if (!r || StateOf<CListState>(r)->bQuiet) return;
+            // The widget still reports while it is being destroyed, after the state has gone.
+            CListState* s = StateOf<CListState>(LiveRec(h));
+            if (!s || s->bQuiet) return;
             // After the widget has finished with the click.
             wxTheApp->CallAfter([h] { ReportStateChanges(h); });
         };
