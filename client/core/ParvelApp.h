@@ -38,6 +38,8 @@ public:
 
     // Shows the shared wait dialog, or changes the text of the one already shown.
     void ShowWaitDialog(const char* pszText);
+    // Closes the shared wait dialog when it is shown; from any thread.
+    void CloseWaitDialog();
 
     // Set on the GUI thread by the import starters, cleared by the import worker.
     std::atomic<int> m_bImporting;

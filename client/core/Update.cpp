@@ -50,13 +50,6 @@ std::string ShellQuoted(const char* pszText)
     }
     return out + "'";
 }
-
-void CloseWaitDialog()
-{
-    HWND hWait = theApp.m_waitDlg.GetSafeHwnd();
-    if (hWait)
-        ::PostMessage(hWait, WM_CLOSE, 0, 0);
-}
 }  // namespace
 
 int QueryServerVersion(UpdateTask* pTask)
@@ -212,11 +205,11 @@ void RunUpdate(UpdateTask* pTask)
         Scrivo::trace("下载更新程序失败");
         if (pTask->m_strUpdaterUrl.IsEmpty() && pTask->m_pCaller)
             pTask->m_pCaller->ShowUpdateFailed();
-        CloseWaitDialog();
+        theApp.CloseWaitDialog();
         return;
     }
 
-    CloseWaitDialog();
+    theApp.CloseWaitDialog();
     Scrivo::trace("关闭调用更新的窗口");
     if (pTask->m_pCaller)
         ::SendMessage(pTask->m_pCaller->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);

@@ -90,7 +90,19 @@ void ShowWaitDialog(CWaitDialog* pDlg, const char* pszText)
         ::SetWindowText(hWnd, pszText ? pszText : "");
 }
 
+void CloseWaitDialog(CWaitDialog* pDlg)
+{
+    // Posted, never sent: a worker closes it while the GUI thread may be waiting on that worker.
+    if (HWND hWnd = pDlg->GetSafeHwnd())
+        ::PostMessage(hWnd, WM_CLOSE, 0, 0);
+}
+
 void CParvelApp::ShowWaitDialog(const char* pszText)
 {
     ::ShowWaitDialog(&m_waitDlg, pszText);
+}
+
+void CParvelApp::CloseWaitDialog()
+{
+    ::CloseWaitDialog(&m_waitDlg);
 }

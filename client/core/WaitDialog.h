@@ -37,3 +37,7 @@ UINT WaitDialogThreadProc(LPVOID pParam);
 // Shows the dialog, or changes the text of the one shown; returns once its window exists (or
 // after a bounded wait when it cannot be made). CParvelApp::ShowWaitDialog calls it.
 void ShowWaitDialog(CWaitDialog* pDlg, const char* pszText);
+
+// Posts WM_CLOSE to the dialog's window when it has one; from any thread. CParvelApp::CloseWaitDialog
+// calls it.
+void CloseWaitDialog(CWaitDialog* pDlg);

@@ -23,12 +23,6 @@ UINT EndImport(HWND hMainWnd, UINT nExitCode)
     theApp.m_bImporting = 0;
     return nExitCode;
 }
-
-void CloseWaitDialog()
-{
-    if (HWND hWait = theApp.m_waitDlg.GetSafeHwnd())
-        ::PostMessage(hWait, WM_CLOSE, 0, 0);
-}
 }  // namespace
 
 BOOL StartOrderImport()
@@ -74,7 +68,7 @@ UINT ImportOrderThreadProc(LPVOID)
     {
         // Nothing follows that would close the wait dialog: close it here, or it would stand
         // over the main window, which it keeps disabled, until some later print closes it.
-        CloseWaitDialog();
+        theApp.CloseWaitDialog();
         return EndImport(hMainWnd, 1);
     }
     CString strText = pszText ? pszText : "";
@@ -88,6 +82,6 @@ UINT ImportOrderThreadProc(LPVOID)
     // The payload goes before the flag: once the flag is clear a new import may fill it.
     theApp.m_strImportData.Empty();
     EndImport(hMainWnd, 0);
-    CloseWaitDialog();
+    theApp.CloseWaitDialog();
     return 0;
 }

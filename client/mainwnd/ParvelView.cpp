@@ -508,8 +508,7 @@ void CParvelView::ShowWaitDialog(LPCSTR lpszText)
 
 void CParvelView::HideWaitDialog()
 {
-    if (HWND hWait = theApp.m_waitDlg.GetSafeHwnd())
-        ::PostMessage(hWait, WM_CLOSE, 0, 0);
+    theApp.CloseWaitDialog();
 }
 
 void CParvelView::StartWork()

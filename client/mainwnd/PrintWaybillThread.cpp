@@ -199,8 +199,7 @@ UINT PrintWaybillThreadProc(LPVOID pParam)
     ::SendMessage(hMainWnd, WM_PRINT_RESULT, (WPARAM)strOrderNo.GetString(), (LPARAM)strResult.GetString());
     Scrivo::trace("总时间为：%d ms", (int)(GetTickCount() - dwStart));
 
-    if (HWND hWait = theApp.m_waitDlg.GetSafeHwnd())
-        ::PostMessage(hWait, WM_CLOSE, 0, 0);
+    theApp.CloseWaitDialog();
     // Shown while the turn is still held: the next label waits until the operator has read this.
     if (!bSuccess)
         AfxMessageBox(strResult, MB_OK);

@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <cstdlib>
 #include "AfxWin.h"
+#include "CListCtrl.h"
 #include "UiTestUtil.h"
 #include "../support/RealInput.h"
 
@@ -329,6 +330,30 @@ TEST_F(InputFixture, MiddleButtonArrivesAsItsOwnMessages)
     dlg.ScreenToClient(&expect);
     EXPECT_EQ(expect, dlg.m_ptMiddle);
     EXPECT_EQ(0, dlg.m_nDown);
+}
+
+// The list's widget still reports while it is being destroyed, after the window's own state has
+// gone; a pointer resting on the list makes it do so.
+TEST(ListInputTest, AListDestroyedUnderThePointerGoesQuietly)
+{
+    ASSERT_TRUE(Xdo("mousemove 100 80"));
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "list parent", WS_POPUP, CRect(40, 40, 640, 440), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), &parent, 21));
+    list.InsertColumn(0, "序号", LVCFMT_LEFT, 50);
+    for (const char* t : {"r0", "r1", "r2"})
+        list.InsertItem(list.GetItemCount(), t);
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] {
+        CRect rc;
+        list.GetWindowRect(&rc);
+        return parent.GetX11Window() != 0 && rc.PtInRect(CPoint(100, 80));
+    }));
+    HWND h = list.GetSafeHwnd();
+    EXPECT_TRUE(list.DestroyWindow());
+    EXPECT_FALSE(::IsWindow(h));
+    parent.DestroyWindow();
 }
 
 TEST_F(InputFixture, EnterGivesTheDefaultCommandAndEscapeCancels)

@@ -29,13 +29,6 @@ void ShowFromWorker(CWaitDialog& dlg, const char* pszText)
     worker.join();
 }
 
-// What the callers do to close it: WM_CLOSE when the window is there.
-void CloseWaitDialog(CWaitDialog& dlg)
-{
-    if (dlg.GetSafeHwnd())
-        ::PostMessage(dlg.GetSafeHwnd(), WM_CLOSE, 0, 0);
-}
-
 bool Closed(CWaitDialog& dlg)
 {
     return WaitFor([&] { return dlg.GetSafeHwnd() == nullptr && dlg.m_bRunning == 0; });
@@ -81,7 +74,7 @@ TEST(WaitDialogTest, ShownFromAWorkerWithTheSpinnerTurning)
     int nFirst = dlg.m_picture.GetCurrentFrame();
     EXPECT_TRUE(WaitFor([&] { return dlg.m_picture.GetCurrentFrame() != nFirst; }));
 
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     EXPECT_TRUE(Closed(dlg));
     EXPECT_FALSE(dlg.m_picture.IsPlaying());
 }
@@ -99,7 +92,7 @@ TEST(WaitDialogTest, ShowWhileShownChangesOnlyTheText)
     EXPECT_STREQ("数据上传中", Title(dlg));
 
     // One loop only: once closed, no second window comes up.
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     EXPECT_TRUE(Closed(dlg));
     Pump(300);
     EXPECT_EQ(nullptr, dlg.GetSafeHwnd());
@@ -123,7 +116,7 @@ TEST(WaitDialogTest, RequestsThatCrossWhileStartingMakeOneWindow)
     Pump(200);
     EXPECT_EQ(hShown, dlg.GetSafeHwnd());
 
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     EXPECT_TRUE(Closed(dlg));
     Pump(300);
     EXPECT_EQ(nullptr, dlg.GetSafeHwnd());
@@ -140,20 +133,20 @@ TEST(WaitDialogTest, ShownFromTheGuiThreadItself)
     ASSERT_TRUE(WaitFor([&] { return dlg.IsWindowVisible(); }));
     ShowWaitDialog(&dlg, "请稍候");
     EXPECT_STREQ("请稍候", Title(dlg));
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     EXPECT_TRUE(Closed(dlg));
 }
 
 TEST(WaitDialogTest, CloseWithoutDialogDoesNothingAndShowAgainStartsAtTheFirstFrame)
 {
     CWaitDialog& dlg = NewDialog();
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     Pump(100);
     EXPECT_EQ(nullptr, dlg.GetSafeHwnd());
 
     ShowFromWorker(dlg, "开始下载");
     ASSERT_TRUE(WaitFor([&] { return dlg.m_picture.GetCurrentFrame() >= 6; }));
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     ASSERT_TRUE(Closed(dlg));
     int nStoppedAt = dlg.m_picture.GetCurrentFrame();
     EXPECT_GE(nStoppedAt, 6);
@@ -173,7 +166,7 @@ TEST(WaitDialogTest, CloseWithoutDialogDoesNothingAndShowAgainStartsAtTheFirstFr
     worker.join();
     EXPECT_GE(nFirstSeen, 0);
     EXPECT_LT(nFirstSeen, 4);
-    CloseWaitDialog(dlg);
+    CloseWaitDialog(&dlg);
     EXPECT_TRUE(Closed(dlg));
 }
 TEST(WaitDialogTest, AWindowThatCannotBeMadeDoesNotHoldTheCallerForever)

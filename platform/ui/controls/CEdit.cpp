@@ -237,181 +237,230 @@ public:
 };
 PARVEL_REGISTER_WNDCLASS(CEditClass);
 
-LRESULT CEditClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const
+// The handlers of the class's messages, one per message.
+
+// A control character sent as a message: the edit it stands for.
+LRESULT OnControlChar(WndRecord* p, wxTextCtrl* pEdit, unsigned char ch)
 {
     HWND h = p->Handle();
+    if (ch == VK_BACK)
+    {
+        long from, to;
+        pEdit->GetSelection(&from, &to);
+        if (from == to && from > 0)
+            pEdit->SetSelection(from - 1, from);
+        EditReplaceSel(h, std::string());
+    }
+    else if (ch == 22)
+        DefaultWindowProc(h, WM_PASTE, 0, 0);
+    else if (ch == 24)
+        DefaultWindowProc(h, WM_CUT, 0, 0);
+    else if (ch == 3)
+        DefaultWindowProc(h, WM_COPY, 0, 0);
+    else if (ch == 1)
+        pEdit->SelectAll();
+    return 0;
+}
+
+LRESULT OnChar(WndRecord* p, wxTextCtrl* pEdit, unsigned char ch)
+{
+    HWND h = p->Handle();
+    CEditState* st = StateOf<CEditState>(p);
+    if (st->chLeadByte)
+    {
+        std::string two{(char)st->chLeadByte, (char)ch};
+        st->chLeadByte = 0;
+        if (!(p->dwStyle & ES_READONLY))
+            EditReplaceSel(h, two);
+        return 0;
+    }
+    if (ch >= 0x81 && ch != 0xFF)
+    {
+        st->chLeadByte = ch;  // the trail byte follows in the next WM_CHAR
+        return 0;
+    }
+    if (IsPrintable(ch))
+    {
+        if (!(p->dwStyle & ES_READONLY))
+            EditReplaceSel(h, std::string(1, (char)ch));
+        return 0;
+    }
+    if (IsFromEvent(h, WM_CHAR))
+    {
+        MarkEventDefault(h, WM_CHAR);
+        return 0;
+    }
+    if (p->dwStyle & ES_READONLY)
+        return 0;
+    return OnControlChar(p, pEdit, ch);
+}
+
+LRESULT OnSetText(WndRecord* p, wxTextCtrl* pEdit, const char* pszText)
+{
+    // A text set from outside starts the undo afresh, with that text as the known one.
+    CEditState* st = StateOf<CEditState>(p);
+    st->bCanUndo = false;
+    st->strAfterEdit = WxFromGbk(pszText);
+    SetEditValue(p, pEdit, WxFromGbk(pszText));
+    NotifyEditChanged(p->Handle());
+    return TRUE;
+}
+
+LRESULT OnGetSel(wxTextCtrl* pEdit, DWORD* pStart, DWORD* pEnd)
+{
+    long from, to;
+    pEdit->GetSelection(&from, &to);
+    wxString s = pEdit->GetValue();
+    DWORD a = (DWORD)BytesOfChars(s, from), b = (DWORD)BytesOfChars(s, to);
+    if (pStart)
+        *pStart = a;
+    if (pEnd)
+        *pEnd = b;
+    return (LRESULT)MAKELONG(a > 0xFFFF ? 0xFFFF : a, b > 0xFFFF ? 0xFFFF : b);
+}
+
+LRESULT OnSetSel(wxTextCtrl* pEdit, long a, long b)
+{
+    if (a == -1)
+    {
+        long from, to;
+        pEdit->GetSelection(&from, &to);
+        pEdit->SetSelection(from, from);
+        return 0;
+    }
+    wxString s = pEdit->GetValue();
+    long ca = CharsOfBytes(s, a), cb = CharsOfBytes(s, b);
+    if (ca > cb)
+        std::swap(ca, cb);
+    pEdit->SetSelection(ca, cb);
+    return 0;
+}
+
+LRESULT OnScrollCaret(wxTextCtrl* pEdit)
+{
+    // A single-line entry keeps its caret in view itself; moving it would drop the selection.
+    if (pEdit->IsMultiLine())
+    {
+        long from, to;
+        pEdit->GetSelection(&from, &to);
+        pEdit->ShowPosition(to);
+        pEdit->SetSelection(from, to);
+    }
+    return TRUE;
+}
+
+LRESULT OnReplaceSel(WndRecord* p, const char* pszText)
+{
+    EditReplaceSel(p->Handle(), pszText ? pszText : "");
+    return 0;
+}
+
+LRESULT OnLimitText(CEditState* st, UINT nLimit)
+{
+    st->nLimitText = nLimit;
+    return 0;
+}
+
+LRESULT OnSetReadOnly(WndRecord* p, wxTextCtrl* pEdit, bool bReadOnly)
+{
+    if (bReadOnly) p->dwStyle |= ES_READONLY;
+    else p->dwStyle &= ~ES_READONLY;
+    pEdit->SetEditable(!bReadOnly);
+    return TRUE;
+}
+
+LRESULT OnUndo(WndRecord* p, wxTextCtrl* pEdit)
+{
+    if (pEdit->CanUndo()) { pEdit->Undo(); return TRUE; }
+    CEditState* st = StateOf<CEditState>(p);
+    if (!st->bCanUndo)
+        return FALSE;
+    // Undoing again redoes, as on Windows.
+    wxString back = st->strBeforeEdit;
+    RecordEdit(st, pEdit->GetValue(), back);
+    SetEditValue(p, pEdit, back);
+    pEdit->SetInsertionPointEnd();
+    NotifyEditChanged(p->Handle());
+    return TRUE;
+}
+
+LRESULT OnSetModify(wxTextCtrl* pEdit, bool bModified)
+{
+    if (bModified) pEdit->MarkDirty(); else pEdit->DiscardEdits();
+    return 0;
+}
+
+LRESULT OnCut(WndRecord* p)
+{
+    if (!(p->dwStyle & ES_READONLY) && !(p->dwStyle & ES_PASSWORD))
+    {
+        DefaultWindowProc(p->Handle(), WM_COPY, 0, 0);
+        EditReplaceSel(p->Handle(), std::string());
+    }
+    return 0;
+}
+
+LRESULT OnCopy(WndRecord* p, wxTextCtrl* pEdit)
+{
+    if (!(p->dwStyle & ES_PASSWORD) && pEdit->CanCopy())
+        pEdit->Copy();
+    return 0;
+}
+
+LRESULT OnPaste(WndRecord* p)
+{
+    if (p->dwStyle & ES_READONLY)
+        return 0;
+    HWND h = p->Handle();
+    wxTheClipboard->UsePrimarySelection(StateOf<CEditState>(p)->bPastePrimary);
+    wxTextDataObject data;
+    bool bOk = false;
+    if (wxTheClipboard->Open())
+    {
+        bOk = wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    if (bOk)
+        EditReplaceSel(h, GbkFromWx(data.GetText()));
+    return 0;
+}
+
+LRESULT OnClear(WndRecord* p)
+{
+    EditReplaceSel(p->Handle(), std::string());
+    return 0;
+}
+
+LRESULT CEditClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const
+{
     wxTextCtrl* pEdit = EditOf(p);
     CEditState* st = StateOf<CEditState>(p);
     if (!pEdit)
         return CWndClass::DefProc(p, msg, wParam, lParam);
     switch (msg)
     {
-    case WM_CHAR:
-    {
-        unsigned char ch = (unsigned char)wParam;
-        if (st->chLeadByte)
-        {
-            std::string two{(char)st->chLeadByte, (char)ch};
-            st->chLeadByte = 0;
-            if (!(p->dwStyle & ES_READONLY))
-                EditReplaceSel(h, two);
-            return 0;
-        }
-        if (ch >= 0x81 && ch != 0xFF)
-        {
-            st->chLeadByte = ch;  // the trail byte follows in the next WM_CHAR
-            return 0;
-        }
-        if (IsPrintable(ch))
-        {
-            if (!(p->dwStyle & ES_READONLY))
-                EditReplaceSel(h, std::string(1, (char)ch));
-            return 0;
-        }
-        if (IsFromEvent(h, WM_CHAR))
-        {
-            MarkEventDefault(h, WM_CHAR);
-            return 0;
-        }
-        if (p->dwStyle & ES_READONLY)
-            return 0;
-        // A control character sent as a message: the edits it stands for.
-        if (ch == VK_BACK)
-        {
-            long from, to;
-            pEdit->GetSelection(&from, &to);
-            if (from == to && from > 0)
-                pEdit->SetSelection(from - 1, from);
-            EditReplaceSel(h, std::string());
-        }
-        else if (ch == 22)
-            DefaultWindowProc(h, WM_PASTE, 0, 0);
-        else if (ch == 24)
-            DefaultWindowProc(h, WM_CUT, 0, 0);
-        else if (ch == 3)
-            DefaultWindowProc(h, WM_COPY, 0, 0);
-        else if (ch == 1)
-            pEdit->SelectAll();
-        return 0;
-    }
-    case WM_SETTEXT:
-        // A text set from outside starts the undo afresh, with that text as the known one.
-        st->bCanUndo = false;
-        st->strAfterEdit = WxFromGbk((const char*)lParam);
-        SetEditValue(p, pEdit, WxFromGbk((const char*)lParam));
-        NotifyEditChanged(h);
-        return TRUE;
+    case WM_CHAR: return OnChar(p, pEdit, (unsigned char)wParam);
+    case WM_SETTEXT: return OnSetText(p, pEdit, (const char*)lParam);
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-        return CopyWindowText(GbkFromWx(pEdit->GetValue()), msg, wParam, lParam);
-    case EM_GETSEL:
-    {
-        long from, to;
-        pEdit->GetSelection(&from, &to);
-        wxString s = pEdit->GetValue();
-        DWORD a = (DWORD)BytesOfChars(s, from), b = (DWORD)BytesOfChars(s, to);
-        if (wParam)
-            *(DWORD*)wParam = a;
-        if (lParam)
-            *(DWORD*)lParam = b;
-        return (LRESULT)MAKELONG(a > 0xFFFF ? 0xFFFF : a, b > 0xFFFF ? 0xFFFF : b);
-    }
-    case EM_SETSEL:
-    {
-        wxString s = pEdit->GetValue();
-        long a = (long)(int)wParam, b = (long)(int)lParam;
-        if (a == -1)
-        {
-            long from, to;
-            pEdit->GetSelection(&from, &to);
-            pEdit->SetSelection(from, from);
-            return 0;
-        }
-        long ca = CharsOfBytes(s, a), cb = CharsOfBytes(s, b);
-        if (ca > cb)
-            std::swap(ca, cb);
-        pEdit->SetSelection(ca, cb);
-        return 0;
-    }
-    case EM_SCROLLCARET:
-    {
-        // A single-line entry keeps its caret in view itself; moving it would drop the selection.
-        if (pEdit->IsMultiLine())
-        {
-            long from, to;
-            pEdit->GetSelection(&from, &to);
-            pEdit->ShowPosition(to);
-            pEdit->SetSelection(from, to);
-        }
-        return TRUE;
-    }
-    case EM_REPLACESEL:
-        EditReplaceSel(h, lParam ? (const char*)lParam : "");
-        return 0;
-    case EM_SETREADONLY:
-        if (wParam) p->dwStyle |= ES_READONLY;
-        else p->dwStyle &= ~ES_READONLY;
-        pEdit->SetEditable(!wParam);
-        return TRUE;
-    case EM_LIMITTEXT:
-        st->nLimitText = (UINT)wParam;
-        return 0;
-    case EM_GETLIMITTEXT:
-        return st->nLimitText ? st->nLimitText : 30000;
-    case EM_GETLINECOUNT:
-        return pEdit->GetNumberOfLines();
+    case WM_GETTEXTLENGTH: return CopyWindowText(GbkFromWx(pEdit->GetValue()), msg, wParam, lParam);
+    case EM_GETSEL: return OnGetSel(pEdit, (DWORD*)wParam, (DWORD*)lParam);
+    case EM_SETSEL: return OnSetSel(pEdit, (long)(int)wParam, (long)(int)lParam);
+    case EM_SCROLLCARET: return OnScrollCaret(pEdit);
+    case EM_REPLACESEL: return OnReplaceSel(p, (const char*)lParam);
+    case EM_SETREADONLY: return OnSetReadOnly(p, pEdit, wParam != 0);
+    case EM_LIMITTEXT: return OnLimitText(st, (UINT)wParam);
+    case EM_GETLIMITTEXT: return st->nLimitText ? st->nLimitText : 30000;
+    case EM_GETLINECOUNT: return pEdit->GetNumberOfLines();
     case EM_UNDO:
-    case WM_UNDO:
-    {
-        if (pEdit->CanUndo()) { pEdit->Undo(); return TRUE; }
-        if (!st->bCanUndo)
-            return FALSE;
-        // Undoing again redoes, as on Windows.
-        wxString back = st->strBeforeEdit;
-        RecordEdit(st, pEdit->GetValue(), back);
-        SetEditValue(p, pEdit, back);
-        pEdit->SetInsertionPointEnd();
-        NotifyEditChanged(h);
-        return TRUE;
-    }
-    case EM_CANUNDO:
-        return pEdit->CanUndo() || st->bCanUndo;
-    case EM_GETMODIFY:
-        return pEdit->IsModified();
-    case EM_SETMODIFY:
-        if (wParam) pEdit->MarkDirty(); else pEdit->DiscardEdits();
-        return 0;
-    case WM_CUT:
-        if (!(p->dwStyle & ES_READONLY) && !(p->dwStyle & ES_PASSWORD))
-        {
-            DefaultWindowProc(h, WM_COPY, 0, 0);
-            EditReplaceSel(h, std::string());
-        }
-        return 0;
-    case WM_COPY:
-        if (!(p->dwStyle & ES_PASSWORD) && pEdit->CanCopy())
-            pEdit->Copy();
-        return 0;
-    case WM_PASTE:
-    {
-        if (p->dwStyle & ES_READONLY)
-            return 0;
-        wxTheClipboard->UsePrimarySelection(st->bPastePrimary);
-        wxTextDataObject data;
-        bool bOk = false;
-        if (wxTheClipboard->Open())
-        {
-            bOk = wxTheClipboard->GetData(data);
-            wxTheClipboard->Close();
-        }
-        wxTheClipboard->UsePrimarySelection(false);
-        if (bOk)
-            EditReplaceSel(h, GbkFromWx(data.GetText()));
-        return 0;
-    }
-    case WM_CLEAR:
-        EditReplaceSel(h, std::string());
-        return 0;
+    case WM_UNDO: return OnUndo(p, pEdit);
+    case EM_CANUNDO: return pEdit->CanUndo() || st->bCanUndo;
+    case EM_GETMODIFY: return pEdit->IsModified();
+    case EM_SETMODIFY: return OnSetModify(pEdit, wParam != 0);
+    case WM_CUT: return OnCut(p);
+    case WM_COPY: return OnCopy(p, pEdit);
+    case WM_PASTE: return OnPaste(p);
+    case WM_CLEAR: return OnClear(p);
     }
     return CWndClass::DefProc(p, msg, wParam, lParam);
 }

@@ -69,6 +69,120 @@ void ReportStateChanges(HWND h)
         if ((p = LiveRec(h))) SendItemChanged(p, (int)c.first, c.second.first, c.second.second);
 }
 
+// The handlers of the class's messages, one per message.
+
+LRESULT OnSetExtendedStyle(CListState* s, DWORD dwMask, DWORD dwStyle)
+{
+    DWORD old = s->dwExStyle;
+    DWORD mask = dwMask ? dwMask : 0xFFFFFFFF;
+    s->dwExStyle = (old & ~mask) | (dwStyle & mask);
+    return (LRESULT)old;
+}
+
+LRESULT OnInsertColumn(wxListCtrl* l, long nCol, const LVCOLUMN* c)
+{
+    if (!c) return -1;
+    wxListColumnFormat fmt = (c->fmt & 3) == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
+                             : (c->fmt & 3) == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
+                                                             : wxLIST_FORMAT_LEFT;
+    long col = std::min<long>(nCol, l->GetColumnCount());
+    return l->InsertColumn(col, WxFromGbk((c->mask & LVCF_TEXT) && c->pszText ? c->pszText : ""), fmt,
+                           (c->mask & LVCF_WIDTH) ? c->cx : -1);
+}
+
+LRESULT OnSetColumnWidth(wxListCtrl* l, int nCol, int cx)
+{
+    if (nCol >= l->GetColumnCount()) return FALSE;
+    return l->SetColumnWidth(nCol, cx) ? TRUE : FALSE;
+}
+
+LRESULT OnInsertItem(wxListCtrl* l, CListState* s, const LVITEM* it)
+{
+    if (!it) return -1;
+    long row = std::max(0L, std::min<long>(it->iItem, l->GetItemCount()));
+    s->bQuiet = true;
+    row = l->InsertItem(row, WxFromGbk((it->mask & LVIF_TEXT) && it->pszText ? it->pszText : ""));
+    s->bQuiet = false;
+    if (row >= 0) s->states.insert(s->states.begin() + std::min<size_t>((size_t)row, s->states.size()), 0u);
+    return row;
+}
+
+LRESULT OnSetItemText(wxListCtrl* l, long nRow, const LVITEM* it)
+{
+    if (!it || nRow >= l->GetItemCount() || it->iSubItem >= l->GetColumnCount()) return FALSE;
+    l->SetItem(nRow, it->iSubItem, WxFromGbk(it->pszText ? it->pszText : ""));
+    return TRUE;
+}
+
+LRESULT OnGetItemText(wxListCtrl* l, long nRow, LVITEM* it)
+{
+    if (!it || !it->pszText || it->cchTextMax <= 0) return 0;
+    std::string t;
+    if (nRow < l->GetItemCount() && it->iSubItem < l->GetColumnCount())
+        t = GbkFromWx(l->GetItemText(nRow, it->iSubItem));
+    size_t n = std::min(t.size(), (size_t)it->cchTextMax - 1);
+    memcpy(it->pszText, t.data(), n);
+    it->pszText[n] = 0;
+    return (LRESULT)n;
+}
+
+LRESULT OnDeleteAllItems(wxListCtrl* l, CListState* s)
+{
+    s->bQuiet = true;
+    l->DeleteAllItems();
+    s->bQuiet = false;
+    s->states.clear();
+    return TRUE;
+}
+
+LRESULT OnDeleteItem(wxListCtrl* l, CListState* s, WPARAM nRow)
+{
+    if ((long)nRow >= l->GetItemCount()) return FALSE;
+    s->bQuiet = true;
+    l->DeleteItem((long)nRow);
+    s->bQuiet = false;
+    if ((size_t)nRow < s->states.size()) s->states.erase(s->states.begin() + (long)nRow);
+    return TRUE;
+}
+
+// Row -1: every row.
+LRESULT OnSetItemState(HWND h, wxListCtrl* l, CListState* s, WPARAM nRow, const LVITEM* it)
+{
+    if (!it) return FALSE;
+    long first = (int)nRow == -1 ? 0 : (long)nRow;
+    long last = (int)nRow == -1 ? l->GetItemCount() - 1 : (long)nRow;
+    int wxMask = 0, wxState = 0;
+    if (it->stateMask & LVIS_SELECTED) wxMask |= wxLIST_STATE_SELECTED;
+    if (it->stateMask & LVIS_FOCUSED) wxMask |= wxLIST_STATE_FOCUSED;
+    if (it->state & LVIS_SELECTED) wxState |= wxLIST_STATE_SELECTED;
+    if (it->state & LVIS_FOCUSED) wxState |= wxLIST_STATE_FOCUSED;
+    s->bQuiet = true;
+    for (long i = first; i <= last && i < l->GetItemCount(); ++i) l->SetItemState(i, wxState, wxMask);
+    s->bQuiet = false;
+    ReportStateChanges(h);
+    return TRUE;
+}
+
+LRESULT OnGetNextItem(wxListCtrl* l, int nAfter, int flags)
+{
+    for (long i = nAfter + 1; i < l->GetItemCount(); ++i)
+    {
+        UINT st = WidgetState(l, i);
+        if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
+        return i;
+    }
+    return -1;
+}
+
+LRESULT OnGetItemRect(wxListCtrl* l, long nRow, RECT* prc)
+{
+    wxRect r;
+    if (!prc || !l->GetItemRect(nRow, r)) return FALSE;
+    *prc = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    return TRUE;
+}
+
 class CListClass : public CWndClass
 {
 public:
@@ -92,8 +206,9 @@ public:
         HWND h = p->Handle();
         auto changed = [h](wxListEvent& e) {
             e.Skip();
-            WndRecord* r = LiveRec(h);
-            if (!r || StateOf<CListState>(r)->bQuiet) return;
+            // The widget still reports while it is being destroyed, after the state has gone.
+            CListState* s = StateOf<CListState>(LiveRec(h));
+            if (!s || s->bQuiet) return;
             // After the widget has finished with the click.
             wxTheApp->CallAfter([h] { ReportStateChanges(h); });
         };
@@ -148,118 +263,23 @@ public:
         if (!l) return CWndClass::DefProc(p, msg, wParam, lParam);
         switch (msg)
         {
-        case LVM_SETEXTENDEDLISTVIEWSTYLE:
-        {
-            DWORD old = s->dwExStyle;
-            DWORD mask = wParam ? (DWORD)wParam : 0xFFFFFFFF;
-            s->dwExStyle = (old & ~mask) | ((DWORD)lParam & mask);
-            return (LRESULT)old;
-        }
-        case LVM_GETEXTENDEDLISTVIEWSTYLE:
-            return (LRESULT)s->dwExStyle;
-        case LVM_INSERTCOLUMN:
-        {
-            const LVCOLUMN* c = (const LVCOLUMN*)lParam;
-            if (!c) return -1;
-            wxListColumnFormat fmt = (c->fmt & 3) == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
-                                     : (c->fmt & 3) == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
-                                                                     : wxLIST_FORMAT_LEFT;
-            long col = std::min<long>((long)wParam, l->GetColumnCount());
-            return l->InsertColumn(col, WxFromGbk((c->mask & LVCF_TEXT) && c->pszText ? c->pszText : ""), fmt,
-                                   (c->mask & LVCF_WIDTH) ? c->cx : -1);
-        }
-        case LVM_GETCOLUMNCOUNT:
-            return l->GetColumnCount();
-        case LVM_GETCOLUMNWIDTH:
-            return (int)wParam < l->GetColumnCount() ? l->GetColumnWidth((int)wParam) : 0;
-        case LVM_SETCOLUMNWIDTH:
-            if ((int)wParam >= l->GetColumnCount()) return FALSE;
-            return l->SetColumnWidth((int)wParam, (short)LOWORD(lParam)) ? TRUE : FALSE;
-        case LVM_GETITEMCOUNT:
-            return l->GetItemCount();
-        case LVM_INSERTITEM:
-        {
-            const LVITEM* it = (const LVITEM*)lParam;
-            if (!it) return -1;
-            long row = std::max(0L, std::min<long>(it->iItem, l->GetItemCount()));
-            s->bQuiet = true;
-            row = l->InsertItem(row, WxFromGbk((it->mask & LVIF_TEXT) && it->pszText ? it->pszText : ""));
-            s->bQuiet = false;
-            if (row >= 0) s->states.insert(s->states.begin() + std::min<size_t>((size_t)row, s->states.size()), 0u);
-            return row;
-        }
-        case LVM_SETITEMTEXT:
-        {
-            const LVITEM* it = (const LVITEM*)lParam;
-            if (!it || (long)wParam >= l->GetItemCount() || it->iSubItem >= l->GetColumnCount()) return FALSE;
-            l->SetItem((long)wParam, it->iSubItem, WxFromGbk(it->pszText ? it->pszText : ""));
-            return TRUE;
-        }
-        case LVM_GETITEMTEXT:
-        {
-            LVITEM* it = (LVITEM*)lParam;
-            if (!it || !it->pszText || it->cchTextMax <= 0) return 0;
-            std::string t;
-            if ((long)wParam < l->GetItemCount() && it->iSubItem < l->GetColumnCount())
-                t = GbkFromWx(l->GetItemText((long)wParam, it->iSubItem));
-            size_t n = std::min(t.size(), (size_t)it->cchTextMax - 1);
-            memcpy(it->pszText, t.data(), n);
-            it->pszText[n] = 0;
-            return (LRESULT)n;
-        }
-        case LVM_DELETEALLITEMS:
-            s->bQuiet = true;
-            l->DeleteAllItems();
-            s->bQuiet = false;
-            s->states.clear();
-            return TRUE;
-        case LVM_DELETEITEM:
-            if ((long)wParam >= l->GetItemCount()) return FALSE;
-            s->bQuiet = true;
-            l->DeleteItem((long)wParam);
-            s->bQuiet = false;
-            if ((size_t)wParam < s->states.size()) s->states.erase(s->states.begin() + (long)wParam);
-            return TRUE;
-        case LVM_SETITEMSTATE:
-        {
-            const LVITEM* it = (const LVITEM*)lParam;
-            if (!it) return FALSE;
-            long first = (int)wParam == -1 ? 0 : (long)wParam;
-            long last = (int)wParam == -1 ? l->GetItemCount() - 1 : (long)wParam;
-            int wxMask = 0, wxState = 0;
-            if (it->stateMask & LVIS_SELECTED) wxMask |= wxLIST_STATE_SELECTED;
-            if (it->stateMask & LVIS_FOCUSED) wxMask |= wxLIST_STATE_FOCUSED;
-            if (it->state & LVIS_SELECTED) wxState |= wxLIST_STATE_SELECTED;
-            if (it->state & LVIS_FOCUSED) wxState |= wxLIST_STATE_FOCUSED;
-            s->bQuiet = true;
-            for (long i = first; i <= last && i < l->GetItemCount(); ++i) l->SetItemState(i, wxState, wxMask);
-            s->bQuiet = false;
-            HWND h = p->Handle();
-            ReportStateChanges(h);
-            return TRUE;
-        }
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedStyle(s, (DWORD)wParam, (DWORD)lParam);
+        case LVM_GETEXTENDEDLISTVIEWSTYLE: return (LRESULT)s->dwExStyle;
+        case LVM_INSERTCOLUMN: return OnInsertColumn(l, (long)wParam, (const LVCOLUMN*)lParam);
+        case LVM_GETCOLUMNCOUNT: return l->GetColumnCount();
+        case LVM_GETCOLUMNWIDTH: return (int)wParam < l->GetColumnCount() ? l->GetColumnWidth((int)wParam) : 0;
+        case LVM_SETCOLUMNWIDTH: return OnSetColumnWidth(l, (int)wParam, (short)LOWORD(lParam));
+        case LVM_GETITEMCOUNT: return l->GetItemCount();
+        case LVM_INSERTITEM: return OnInsertItem(l, s, (const LVITEM*)lParam);
+        case LVM_SETITEMTEXT: return OnSetItemText(l, (long)wParam, (const LVITEM*)lParam);
+        case LVM_GETITEMTEXT: return OnGetItemText(l, (long)wParam, (LVITEM*)lParam);
+        case LVM_DELETEALLITEMS: return OnDeleteAllItems(l, s);
+        case LVM_DELETEITEM: return OnDeleteItem(l, s, wParam);
+        case LVM_SETITEMSTATE: return OnSetItemState(p->Handle(), l, s, wParam, (const LVITEM*)lParam);
         case LVM_GETITEMSTATE:
             return (long)wParam < l->GetItemCount() ? (LRESULT)(WidgetState(l, (long)wParam) & (UINT)lParam) : 0;
-        case LVM_GETNEXTITEM:
-        {
-            int flags = (int)LOWORD(lParam);
-            for (long i = (int)wParam + 1; i < l->GetItemCount(); ++i)
-            {
-                UINT st = WidgetState(l, i);
-                if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
-                if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
-                return i;
-            }
-            return -1;
-        }
-        case LVM_GETITEMRECT:
-        {
-            RECT* prc = (RECT*)lParam;
-            wxRect r;
-            if (!prc || !l->GetItemRect((long)wParam, r)) return FALSE;
-            *prc = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-            return TRUE;
-        }
+        case LVM_GETNEXTITEM: return OnGetNextItem(l, (int)wParam, (int)LOWORD(lParam));
+        case LVM_GETITEMRECT: return OnGetItemRect(l, (long)wParam, (RECT*)lParam);
         }
         return CWndClass::DefProc(p, msg, wParam, lParam);
     }

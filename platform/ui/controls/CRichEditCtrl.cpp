@@ -47,6 +47,286 @@ LRESULT SendLink(WndRecord* p, CRichEditState* s, long k, UINT msg, WPARAM wPara
     return ::SendMessage(p->hParent, WM_NOTIFY, (WPARAM)p->nID, (LPARAM)&en);
 }
 
+// The handlers of the class's messages, one per message.
+
+LRESULT OnSetText(WndRecord* p, CRichEditState* s, const char* t)
+{
+    s->selMin = 0;
+    s->selMax = s->Length();
+    std::vector<RichChar> ins;
+    CRichEditState::AppendChars(ins, t ? t : "", t ? strlen(t) : 0, s->Intern(s->FormatAt(0)));
+    s->ReplaceSelection(ins);
+    s->SetSelection(0, 0);
+    RefreshWindow(p);
+    return TRUE;
+}
+
+LRESULT OnGetSel(CRichEditState* s, DWORD* pStart, DWORD* pEnd)
+{
+    if (pStart) *pStart = (DWORD)s->selMin;
+    if (pEnd) *pEnd = (DWORD)s->selMax;
+    return MAKELONG(std::min(s->selMin, 0xFFFFL), std::min(s->selMax, 0xFFFFL));
+}
+
+LRESULT OnExGetSel(CRichEditState* s, CHARRANGE* pcr)
+{
+    if (pcr) *pcr = CHARRANGE{(LONG)s->selMin, (LONG)s->selMax};
+    return 0;
+}
+
+LRESULT OnSetSel(WndRecord* p, CRichEditState* s, long nStart, long nEnd)
+{
+    s->SetSelection(nStart, nEnd);
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnExSetSel(WndRecord* p, CRichEditState* s, const CHARRANGE* pcr)
+{
+    if (pcr) s->SetSelection(pcr->cpMin, pcr->cpMax);
+    RefreshWindow(p);
+    return s->selMax;
+}
+
+LRESULT OnReplaceSel(WndRecord* p, CRichEditState* s, const char* t)
+{
+    RichFormat f = s->SelectionFormat();
+    std::vector<RichChar> ins;
+    CRichEditState::AppendChars(ins, t ? t : "", t ? strlen(t) : 0, s->Intern(f));
+    s->ReplaceSelection(ins);
+    s->insert = f;
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnGetSelText(CRichEditState* s, char* pszOut)
+{
+    std::string t = s->Text(s->selMin, s->selMax, false);
+    if (pszOut) memcpy(pszOut, t.c_str(), t.size() + 1);
+    return (LRESULT)t.size();
+}
+
+LRESULT OnGetTextRange(CRichEditState* s, TEXTRANGE* tr)
+{
+    if (!tr || !tr->lpstrText) return 0;
+    long last = tr->chrg.cpMax < 0 ? s->Length() : tr->chrg.cpMax;
+    std::string t = s->Text(tr->chrg.cpMin, last, false);
+    memcpy(tr->lpstrText, t.c_str(), t.size() + 1);
+    return (LRESULT)t.size();
+}
+
+LRESULT OnSetCharFormat(WndRecord* p, CRichEditState* s, WPARAM scf, const CHARFORMAT2* cf)
+{
+    if (!cf) return FALSE;
+    CRichEditFormat::SetCharFormat(s, scf, *cf);
+    RefreshWindow(p);
+    return TRUE;
+}
+
+LRESULT OnGetCharFormat(CRichEditState* s, WPARAM scf, CHARFORMAT2* cf)
+{
+    if (!cf) return 0;
+    if (scf & SCF_SELECTION) return (LRESULT)CRichEditFormat::OfSelection(s, cf);
+    CRichEditFormat::Fill(*cf, s->formats[0], 0xFFFFFFFF);
+    return (LRESULT)cf->dwMask;
+}
+
+LRESULT OnSetParaFormat(WndRecord* p, CRichEditState* s, const PARAFORMAT2* pf)
+{
+    if (!pf || !(pf->dwMask & PFM_ALIGNMENT)) return pf != nullptr;
+    CRichEditFormat::SetParaFormat(s, *pf);
+    RefreshWindow(p);
+    return TRUE;
+}
+
+LRESULT OnGetParaFormat(CRichEditState* s, PARAFORMAT2* pf)
+{
+    return pf ? (LRESULT)CRichEditFormat::GetParaFormat(s, *pf) : 0;
+}
+
+LRESULT OnStreamIn(WndRecord* p, CRichEditState* s, WPARAM format, EDITSTREAM* es)
+{
+    if (!es || !es->pfnCallback) return 0;
+    LRESULT n = CRichEditStream::StreamIn(s, format, *es);
+    RefreshWindow(p);
+    return n;
+}
+
+LRESULT OnSetEventMask(CRichEditState* s, DWORD dwMask)
+{
+    DWORD old = s->eventMask;
+    s->eventMask = dwMask;
+    return (LRESULT)old;
+}
+
+LRESULT OnHideSelection(WndRecord* p, CRichEditState* s, bool bHide)
+{
+    s->hideSel = bHide;
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnScrollCaret(WndRecord* p, CRichEditState* s)
+{
+    CRichEditLayout::ScrollCaretIntoView(p, s);
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnSetReadOnly(WndRecord* p, bool bReadOnly)
+{
+    p->dwStyle = bReadOnly ? (p->dwStyle | ES_READONLY) : (p->dwStyle & ~ES_READONLY);
+    return TRUE;
+}
+
+LRESULT OnPosFromChar(WndRecord* p, CRichEditState* s, POINT* pt, long k)
+{
+    CRichEditLayout::Ensure(p, s);
+    for (const RichLine& l : s->lines)
+        if (k >= l.first && k < l.last)
+        {
+            if (pt) pt->x = l.xs[(size_t)(k - l.first)], pt->y = l.y - s->scrollY;
+            return 0;
+        }
+    return -1;
+}
+
+LRESULT OnCharFromPos(WndRecord* p, CRichEditState* s, const POINT* pt)
+{
+    CRichEditLayout::Ensure(p, s);
+    return pt ? CRichEditLayout::HitChar(s, pt->x, pt->y) : 0;
+}
+
+LRESULT OnCopy(CRichEditState* s)
+{
+    if (s->selMin < s->selMax && wxTheClipboard->Open())
+    {
+        wxTheClipboard->SetData(new wxTextDataObject(WxFromGbk(s->Text(s->selMin, s->selMax, true))));
+        wxTheClipboard->Close();
+    }
+    return 0;
+}
+
+LRESULT OnClear(WndRecord* p, CRichEditState* s)
+{
+    if (p->dwStyle & ES_READONLY) return 0;
+    s->ReplaceSelection({});
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnCut(WndRecord* p, CRichEditState* s)
+{
+    if (p->dwStyle & ES_READONLY) return 0;
+    OnCopy(s);
+    return OnClear(p, s);
+}
+
+LRESULT OnPaste(WndRecord* p, CRichEditState* s)
+{
+    if (!(p->dwStyle & ES_READONLY) && wxTheClipboard->Open())
+    {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+        {
+            std::string t = GbkFromWx(data.GetText());
+            std::vector<RichChar> ins;
+            CRichEditState::AppendChars(ins, t.data(), t.size(), s->Intern(s->insert));
+            s->ReplaceSelection(ins);
+            RefreshWindow(p);
+        }
+        wxTheClipboard->Close();
+    }
+    return 0;
+}
+
+// The character under a client point, the layout brought up to date first.
+long HitAt(WndRecord* p, CRichEditState* s, int x, int y, bool* pOnChar)
+{
+    CRichEditLayout::Ensure(p, s);
+    return CRichEditLayout::HitChar(s, x, y, pOnChar);
+}
+
+LRESULT OnLButtonDown(WndRecord* p, CRichEditState* s, WPARAM wParam, LPARAM lParam)
+{
+    bool onChar = false;
+    long k = HitAt(p, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
+    ::SetFocus(p->Handle());
+    if (onChar && IsLinkChar(s, k))
+    {
+        s->linkDown = k;
+        if (SendLink(p, s, k, WM_LBUTTONDOWN, wParam, lParam)) return 0;
+    }
+    s->dragging = true;
+    ::SetCapture(p->Handle());
+    s->SetSelection(k, k);
+    RefreshWindow(p);
+    return 0;
+}
+
+LRESULT OnMouseMove(WndRecord* p, CRichEditState* s, WPARAM wParam, LPARAM lParam)
+{
+    bool onChar = false;
+    long k = HitAt(p, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
+    if (s->dragging)
+    {
+        long a = s->anchor;
+        s->SetSelection(a, k);
+        s->anchor = a;
+        RefreshWindow(p);
+    }
+    else if (onChar && IsLinkChar(s, k))
+        SendLink(p, s, k, WM_MOUSEMOVE, wParam, lParam);
+    return 0;
+}
+
+LRESULT OnLButtonUp(WndRecord* p, CRichEditState* s, WPARAM wParam, LPARAM lParam)
+{
+    bool onChar = false;
+    long k = HitAt(p, s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
+    if (s->dragging)
+    {
+        s->dragging = false;
+        ::ReleaseCapture();
+    }
+    if (onChar && IsLinkChar(s, k)) SendLink(p, s, k, WM_LBUTTONUP, wParam, lParam);
+    s->linkDown = -1;
+    return 0;
+}
+
+LRESULT OnSetCursor(WndRecord* p, CRichEditState* s)
+{
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(p->Handle(), &pt);
+    bool onChar = false;
+    long k = HitAt(p, s, pt.x, pt.y, &onChar);
+    ::SetCursor(::LoadCursor(nullptr, onChar && IsLinkChar(s, k) ? IDC_HAND : IDC_IBEAM));
+    return TRUE;
+}
+
+LRESULT OnMouseWheel(WndRecord* p, CRichEditState* s, short nDelta)
+{
+    CRichEditLayout::Ensure(p, s);
+    int w = 0, h = 0;
+    if (p->pWx) p->pWx->GetClientSize(&w, &h);
+    int total = s->lines.empty() ? 0 : s->lines.back().y + s->lines.back().height + CRichEditLayout::kMargin;
+    s->scrollY -= nDelta / 120 * 20;
+    s->scrollY = std::max(0, std::min(s->scrollY, std::max(0, total - h)));
+    RefreshWindow(p);
+    return 0;
+}
+
+// Ctrl+A and Ctrl+C; FALSE for the keys the default handles.
+bool OnKeyDown(WndRecord* p, CRichEditState* s, WPARAM nKey)
+{
+    if (!wxGetKeyState(WXK_CONTROL) || (nKey != 'A' && nKey != 'C')) return false;
+    if (nKey == 'A') s->SetSelection(0, -1);
+    else OnCopy(s);
+    RefreshWindow(p);
+    return true;
+}
+
 class CRichEditClass : public CWndClass
 {
 public:
@@ -73,248 +353,41 @@ public:
         CRichEditState* s = StateOf<CRichEditState>(p);
         switch (msg)
         {
-        case WM_SETTEXT:
-        {
-            s->selMin = 0;
-            s->selMax = s->Length();
-            std::vector<RichChar> ins;
-            const char* t = (const char*)lParam;
-            CRichEditState::AppendChars(ins, t ? t : "", t ? strlen(t) : 0, s->Intern(s->FormatAt(0)));
-            s->ReplaceSelection(ins);
-            s->SetSelection(0, 0);
-            RefreshWindow(p);
-            return TRUE;
-        }
-        case WM_GETTEXT:
-        case WM_GETTEXTLENGTH:
-            if (msg == WM_GETTEXTLENGTH) return s->Length();
-            return CopyWindowText(s->Text(0, s->Length(), true), msg, wParam, lParam);
-        case EM_GETSEL:
-            if (wParam) *(DWORD*)wParam = (DWORD)s->selMin;
-            if (lParam) *(DWORD*)lParam = (DWORD)s->selMax;
-            return MAKELONG(std::min(s->selMin, 0xFFFFL), std::min(s->selMax, 0xFFFFL));
-        case EM_EXGETSEL:
-            if (lParam) *(CHARRANGE*)lParam = CHARRANGE{(LONG)s->selMin, (LONG)s->selMax};
-            return 0;
-        case EM_SETSEL:
-            s->SetSelection((long)(int)wParam, (long)(int)lParam);
-            RefreshWindow(p);
-            return 0;
-        case EM_EXSETSEL:
-            if (lParam) s->SetSelection(((CHARRANGE*)lParam)->cpMin, ((CHARRANGE*)lParam)->cpMax);
-            RefreshWindow(p);
-            return s->selMax;
-        case EM_REPLACESEL:
-        {
-            const char* t = (const char*)lParam;
-            RichFormat f = s->SelectionFormat();
-            std::vector<RichChar> ins;
-            CRichEditState::AppendChars(ins, t ? t : "", t ? strlen(t) : 0, s->Intern(f));
-            s->ReplaceSelection(ins);
-            s->insert = f;
-            RefreshWindow(p);
-            return 0;
-        }
-        case EM_GETSELTEXT:
-        {
-            std::string t = s->Text(s->selMin, s->selMax, false);
-            if (lParam) memcpy((char*)lParam, t.c_str(), t.size() + 1);
-            return (LRESULT)t.size();
-        }
-        case EM_GETTEXTRANGE:
-        {
-            TEXTRANGE* tr = (TEXTRANGE*)lParam;
-            if (!tr || !tr->lpstrText) return 0;
-            long last = tr->chrg.cpMax < 0 ? s->Length() : tr->chrg.cpMax;
-            std::string t = s->Text(tr->chrg.cpMin, last, false);
-            memcpy(tr->lpstrText, t.c_str(), t.size() + 1);
-            return (LRESULT)t.size();
-        }
-        case EM_SETCHARFORMAT:
-            if (!lParam) return FALSE;
-            CRichEditFormat::SetCharFormat(s, wParam, *(const CHARFORMAT2*)lParam);
-            RefreshWindow(p);
-            return TRUE;
-        case EM_GETCHARFORMAT:
-        {
-            CHARFORMAT2* cf = (CHARFORMAT2*)lParam;
-            if (!cf) return 0;
-            if (wParam & SCF_SELECTION) return (LRESULT)CRichEditFormat::OfSelection(s, cf);
-            CRichEditFormat::Fill(*cf, s->formats[0], 0xFFFFFFFF);
-            return (LRESULT)cf->dwMask;
-        }
-        case EM_SETPARAFORMAT:
-        {
-            const PARAFORMAT2* pf = (const PARAFORMAT2*)lParam;
-            if (!pf || !(pf->dwMask & PFM_ALIGNMENT)) return pf != nullptr;
-            CRichEditFormat::SetParaFormat(s, *pf);
-            RefreshWindow(p);
-            return TRUE;
-        }
-        case EM_GETPARAFORMAT:
-            return lParam ? (LRESULT)CRichEditFormat::GetParaFormat(s, *(PARAFORMAT2*)lParam) : 0;
-        case EM_STREAMIN:
-        {
-            EDITSTREAM* es = (EDITSTREAM*)lParam;
-            if (!es || !es->pfnCallback) return 0;
-            LRESULT n = CRichEditStream::StreamIn(s, wParam, *es);
-            RefreshWindow(p);
-            return n;
-        }
-        case EM_SETEVENTMASK:
-        {
-            DWORD old = s->eventMask;
-            s->eventMask = (DWORD)lParam;
-            return (LRESULT)old;
-        }
-        case EM_GETEVENTMASK:
-            return (LRESULT)s->eventMask;
-        case EM_HIDESELECTION:
-            s->hideSel = wParam != 0;
-            RefreshWindow(p);
-            return 0;
-        case EM_SCROLLCARET:
-            CRichEditLayout::ScrollCaretIntoView(p, s);
-            RefreshWindow(p);
-            return 0;
-        case EM_SETREADONLY:
-            p->dwStyle = wParam ? (p->dwStyle | ES_READONLY) : (p->dwStyle & ~ES_READONLY);
-            return TRUE;
-        case EM_POSFROMCHAR:
-        {
-            CRichEditLayout::Ensure(p, s);
-            long k = (long)lParam;
-            for (const RichLine& l : s->lines)
-                if (k >= l.first && k < l.last)
-                {
-                    if (wParam) ((POINT*)wParam)->x = l.xs[(size_t)(k - l.first)], ((POINT*)wParam)->y = l.y - s->scrollY;
-                    return 0;
-                }
-            return -1;
-        }
-        case EM_CHARFROMPOS:
-        {
-            CRichEditLayout::Ensure(p, s);
-            const POINT* pt = (const POINT*)lParam;
-            return pt ? CRichEditLayout::HitChar(s, pt->x, pt->y) : 0;
-        }
-        case WM_COPY:
-            if (s->selMin < s->selMax && wxTheClipboard->Open())
-            {
-                wxTheClipboard->SetData(new wxTextDataObject(WxFromGbk(s->Text(s->selMin, s->selMax, true))));
-                wxTheClipboard->Close();
-            }
-            return 0;
-        case WM_CUT:
-            if (p->dwStyle & ES_READONLY) return 0;
-            DefProc(p, WM_COPY, 0, 0);
-            s->ReplaceSelection({});
-            RefreshWindow(p);
-            return 0;
-        case WM_CLEAR:
-            if (p->dwStyle & ES_READONLY) return 0;
-            s->ReplaceSelection({});
-            RefreshWindow(p);
-            return 0;
-        case WM_PASTE:
-            if (!(p->dwStyle & ES_READONLY) && wxTheClipboard->Open())
-            {
-                wxTextDataObject data;
-                if (wxTheClipboard->GetData(data))
-                {
-                    std::string t = GbkFromWx(data.GetText());
-                    std::vector<RichChar> ins;
-                    CRichEditState::AppendChars(ins, t.data(), t.size(), s->Intern(s->insert));
-                    s->ReplaceSelection(ins);
-                    RefreshWindow(p);
-                }
-                wxTheClipboard->Close();
-            }
-            return 0;
+        case WM_SETTEXT: return OnSetText(p, s, (const char*)lParam);
+        case WM_GETTEXT: return CopyWindowText(s->Text(0, s->Length(), true), msg, wParam, lParam);
+        case WM_GETTEXTLENGTH: return s->Length();
+        case EM_GETSEL: return OnGetSel(s, (DWORD*)wParam, (DWORD*)lParam);
+        case EM_EXGETSEL: return OnExGetSel(s, (CHARRANGE*)lParam);
+        case EM_SETSEL: return OnSetSel(p, s, (long)(int)wParam, (long)(int)lParam);
+        case EM_EXSETSEL: return OnExSetSel(p, s, (const CHARRANGE*)lParam);
+        case EM_REPLACESEL: return OnReplaceSel(p, s, (const char*)lParam);
+        case EM_GETSELTEXT: return OnGetSelText(s, (char*)lParam);
+        case EM_GETTEXTRANGE: return OnGetTextRange(s, (TEXTRANGE*)lParam);
+        case EM_SETCHARFORMAT: return OnSetCharFormat(p, s, wParam, (const CHARFORMAT2*)lParam);
+        case EM_GETCHARFORMAT: return OnGetCharFormat(s, wParam, (CHARFORMAT2*)lParam);
+        case EM_SETPARAFORMAT: return OnSetParaFormat(p, s, (const PARAFORMAT2*)lParam);
+        case EM_GETPARAFORMAT: return OnGetParaFormat(s, (PARAFORMAT2*)lParam);
+        case EM_STREAMIN: return OnStreamIn(p, s, wParam, (EDITSTREAM*)lParam);
+        case EM_SETEVENTMASK: return OnSetEventMask(s, (DWORD)lParam);
+        case EM_GETEVENTMASK: return (LRESULT)s->eventMask;
+        case EM_HIDESELECTION: return OnHideSelection(p, s, wParam != 0);
+        case EM_SCROLLCARET: return OnScrollCaret(p, s);
+        case EM_SETREADONLY: return OnSetReadOnly(p, wParam != 0);
+        case EM_POSFROMCHAR: return OnPosFromChar(p, s, (POINT*)wParam, (long)lParam);
+        case EM_CHARFROMPOS: return OnCharFromPos(p, s, (const POINT*)lParam);
+        case WM_COPY: return OnCopy(s);
+        case WM_CUT: return OnCut(p, s);
+        case WM_CLEAR: return OnClear(p, s);
+        case WM_PASTE: return OnPaste(p, s);
         case EM_CANUNDO:
-        case EM_UNDO:
-            return FALSE;
-        case WM_LBUTTONDOWN:
-        {
-            CRichEditLayout::Ensure(p, s);
-            bool onChar = false;
-            long k = CRichEditLayout::HitChar(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
-            ::SetFocus(p->Handle());
-            if (onChar && IsLinkChar(s, k))
-            {
-                s->linkDown = k;
-                if (SendLink(p, s, k, msg, wParam, lParam)) return 0;
-            }
-            s->dragging = true;
-            ::SetCapture(p->Handle());
-            s->SetSelection(k, k);
-            RefreshWindow(p);
-            return 0;
-        }
-        case WM_MOUSEMOVE:
-        {
-            CRichEditLayout::Ensure(p, s);
-            bool onChar = false;
-            long k = CRichEditLayout::HitChar(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
-            if (s->dragging)
-            {
-                long a = s->anchor;
-                s->SetSelection(a, k);
-                s->anchor = a;
-                RefreshWindow(p);
-            }
-            else if (onChar && IsLinkChar(s, k))
-                SendLink(p, s, k, msg, wParam, lParam);
-            return 0;
-        }
-        case WM_LBUTTONUP:
-        {
-            CRichEditLayout::Ensure(p, s);
-            bool onChar = false;
-            long k = CRichEditLayout::HitChar(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &onChar);
-            if (s->dragging)
-            {
-                s->dragging = false;
-                ::ReleaseCapture();
-            }
-            if (onChar && IsLinkChar(s, k)) SendLink(p, s, k, msg, wParam, lParam);
-            s->linkDown = -1;
-            return 0;
-        }
-        case WM_SETCURSOR:
-        {
-            POINT pt{};
-            ::GetCursorPos(&pt);
-            ::ScreenToClient(p->Handle(), &pt);
-            CRichEditLayout::Ensure(p, s);
-            bool onChar = false;
-            long k = CRichEditLayout::HitChar(s, pt.x, pt.y, &onChar);
-            ::SetCursor(::LoadCursor(nullptr, onChar && IsLinkChar(s, k) ? IDC_HAND : IDC_IBEAM));
-            return TRUE;
-        }
-        case WM_MOUSEWHEEL:
-        {
-            CRichEditLayout::Ensure(p, s);
-            int w = 0, h = 0;
-            if (p->pWx) p->pWx->GetClientSize(&w, &h);
-            int total = s->lines.empty() ? 0 : s->lines.back().y + s->lines.back().height + CRichEditLayout::kMargin;
-            s->scrollY -= (short)HIWORD(wParam) / 120 * 20;
-            s->scrollY = std::max(0, std::min(s->scrollY, std::max(0, total - h)));
-            RefreshWindow(p);
-            return 0;
-        }
-        case WM_KEYDOWN:
-            if (wxGetKeyState(WXK_CONTROL) && (wParam == 'A' || wParam == 'C'))
-            {
-                if (wParam == 'A') s->SetSelection(0, -1);
-                else DefProc(p, WM_COPY, 0, 0);
-                RefreshWindow(p);
-                return 0;
-            }
-            break;
-        case WM_SIZE:
-            s->Invalidate();
-            break;
+        case EM_UNDO: return FALSE;
+        case WM_LBUTTONDOWN: return OnLButtonDown(p, s, wParam, lParam);
+        case WM_MOUSEMOVE: return OnMouseMove(p, s, wParam, lParam);
+        case WM_LBUTTONUP: return OnLButtonUp(p, s, wParam, lParam);
+        case WM_SETCURSOR: return OnSetCursor(p, s);
+        case WM_MOUSEWHEEL: return OnMouseWheel(p, s, (short)HIWORD(wParam));
+        case WM_KEYDOWN: if (OnKeyDown(p, s, wParam)) return 0; break;
+        case WM_SIZE: s->Invalidate(); break;
         }
         return CWndClass::DefProc(p, msg, wParam, lParam);
     }

@@ -4,6 +4,30 @@
 #include <algorithm>
 #include "GdiImpl.h"
 
+namespace
+{
+struct Extent
+{
+    int width = 0;
+    int height = 0;
+    int descent = 0;
+};
+
+Extent MeasureText(wxDC& dc, const wxFont& font, const wxString& text)
+{
+    dc.SetFont(font);
+    wxCoord cw = 0, ch = 0, descent = 0;
+    dc.GetTextExtent(text, &cw, &ch, &descent);
+    return Extent{(int)cw, (int)ch, (int)descent};
+}
+
+// A tab takes the room of four blanks.
+wxString MeasuredText(const RichChar& c)
+{
+    return c.b[0] == '\t' ? wxString("    ") : WxFromGbk(std::string(c.b, c.n));
+}
+}  // namespace
+
 wxFont CRichEditLayout::FontOf(const RichFormat& f, const wxFont& controlFont)
 {
     wxFont font = controlFont.IsOk() ? controlFont : *wxNORMAL_FONT;
@@ -14,6 +38,67 @@ wxFont CRichEditLayout::FontOf(const RichFormat& f, const wxFont& controlFont)
     font.SetStyle((f.effects & CFE_ITALIC) ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
     font.SetUnderlined((f.effects & (CFE_UNDERLINE | CFE_LINK)) != 0);
     return font;
+}
+
+RichLine CRichEditLayout::MeasureLine(CRichEditState* s, wxDC& dc, const std::vector<wxFont>& fonts,
+                                      const wxFont& controlFont, long lineStart, long paraEnd, int avail,
+                                      int* pLineWidth)
+{
+    RichLine line;
+    line.first = lineStart;
+    int x = 0;
+    int height = 0, ascent = 0;
+    long k = lineStart, lastSpace = -1;
+    std::vector<int> rights;  // right edge per character, -1 for hidden ones
+    while (k < paraEnd)
+    {
+        const RichChar& c = s->chars[(size_t)k];
+        const bool visible = !(s->formats[(size_t)c.fmt].effects & CFE_HIDDEN);
+        int w = 0;
+        if (visible)
+        {
+            Extent e = MeasureText(dc, fonts[(size_t)c.fmt], MeasuredText(c));
+            w = e.width;
+            if (x + w > avail && k > lineStart)
+            {
+                // Wrap: after the last blank when the line has one, else before this character.
+                if (lastSpace >= lineStart && c.b[0] != ' ')
+                {
+                    line.xs.resize((size_t)(lastSpace + 1 - lineStart));
+                    rights.resize(line.xs.size());
+                    k = lastSpace + 1;
+                }
+                break;
+            }
+            height = std::max(height, e.height);
+            ascent = std::max(ascent, e.height - e.descent);
+            if (c.b[0] == ' ') lastSpace = k;
+        }
+        line.xs.push_back(x);
+        rights.push_back(visible ? x + w : -1);
+        x += w;
+        ++k;
+    }
+    if (height == 0)
+    {
+        // No text shown: the line is as high as the format's text would be.
+        long len = s->Length();
+        const RichFormat& f = k < len ? s->formats[(size_t)s->chars[(size_t)std::min(k, len - 1)].fmt] : s->insert;
+        Extent e = MeasureText(dc, FontOf(f, controlFont), "Ag");
+        height = e.height;
+        ascent = e.height - e.descent;
+    }
+    line.last = lineStart + (long)line.xs.size();
+    line.height = height;
+    line.ascent = ascent;
+    *pLineWidth = 0;
+    for (auto r = rights.rbegin(); r != rights.rend(); ++r)
+        if (*r >= 0)
+        {
+            *pLineWidth = *r;
+            break;
+        }
+    return line;
 }
 
 void CRichEditLayout::Layout(WndRecord* p, CRichEditState* s, wxDC& dc, int width)
@@ -30,77 +115,20 @@ void CRichEditLayout::Layout(WndRecord* p, CRichEditState* s, wxDC& dc, int widt
     {
         long pend = i;
         while (pend < len && !s->chars[(size_t)pend].IsBreak()) ++pend;
+        WORD align = s->paraAlign[(size_t)std::min<size_t>((size_t)para, s->paraAlign.size() - 1)];
         // Lines of the paragraph [i, pend).
         long lineStart = i;
         do
         {
-            RichLine line;
-            line.first = lineStart;
-            int x = 0;
-            int height = 0, ascent = 0;
-            long k = lineStart, lastSpace = -1;
-            std::vector<int> xs;
-            while (k < pend)
-            {
-                const RichChar& c = s->chars[(size_t)k];
-                const RichFormat& f = s->formats[(size_t)c.fmt];
-                int w = 0;
-                if (!(f.effects & CFE_HIDDEN))
-                {
-                    dc.SetFont(fonts[(size_t)c.fmt]);
-                    wxCoord cw = 0, ch = 0, descent = 0;
-                    wxString t = WxFromGbk(std::string(c.b, c.n));
-                    if (c.b[0] == '\t') t = "    ";
-                    dc.GetTextExtent(t, &cw, &ch, &descent);
-                    w = cw;
-                    if (x + w > avail && k > lineStart)
-                    {
-                        // Wrap: after the last blank when the line has one, else before this character.
-                        if (lastSpace >= lineStart && c.b[0] != ' ')
-                        {
-                            xs.resize((size_t)(lastSpace + 1 - lineStart));
-                            k = lastSpace + 1;
-                        }
-                        break;
-                    }
-                    height = std::max(height, (int)ch);
-                    ascent = std::max(ascent, (int)(ch - descent));
-                    if (c.b[0] == ' ') lastSpace = k;
-                }
-                xs.push_back(x);
-                x += w;
-                ++k;
-            }
-            if (height == 0)
-            {
-                dc.SetFont(FontOf(k < len ? s->formats[(size_t)s->chars[(size_t)std::min(k, len - 1)].fmt] : s->insert,
-                                  controlFont));
-                wxCoord cw = 0, ch = 0, descent = 0;
-                dc.GetTextExtent("Ag", &cw, &ch, &descent);
-                height = ch;
-                ascent = ch - descent;
-            }
-            line.last = lineStart + (long)xs.size();
             int lineWidth = 0;
-            for (long q = line.first; q < line.last; ++q)
-            {
-                const RichChar& c = s->chars[(size_t)q];
-                if (s->formats[(size_t)c.fmt].effects & CFE_HIDDEN) continue;
-                dc.SetFont(fonts[(size_t)c.fmt]);
-                wxString t = c.b[0] == '\t' ? wxString("    ") : WxFromGbk(std::string(c.b, c.n));
-                lineWidth = xs[(size_t)(q - line.first)] + dc.GetTextExtent(t).x;
-            }
-            WORD align = s->paraAlign[(size_t)std::min<size_t>((size_t)para, s->paraAlign.size() - 1)];
+            RichLine line = MeasureLine(s, dc, fonts, controlFont, lineStart, pend, avail, &lineWidth);
             int x0 = kMargin;
             if (align == PFA_CENTER) x0 += (avail - lineWidth) / 2;
             else if (align == PFA_RIGHT) x0 += avail - lineWidth;
-            for (int& v : xs) v += x0;
-            line.xs = xs;
+            for (int& v : line.xs) v += x0;
             line.right = x0 + lineWidth;
             line.y = y;
-            line.height = height;
-            line.ascent = ascent;
-            y += height;
+            y += line.height;
             s->lines.push_back(line);
             lineStart = line.last == lineStart ? lineStart + 1 : line.last;
         } while (lineStart < pend);
@@ -202,10 +230,10 @@ void CRichEditLayout::Draw(WndRecord* p, CRichEditState* s, wxDC& dc)
                 fg = *wxWHITE;
             }
             dc.SetTextForeground(fg);
-            wxCoord cw = 0, ch = 0, descent = 0;
+            // A tab is drawn as one blank in the room laid out for it.
             wxString t = c.b[0] == '\t' ? wxString(" ") : WxFromGbk(std::string(c.b, c.n));
-            dc.GetTextExtent(t, &cw, &ch, &descent);
-            dc.DrawText(t, x, ly + l.ascent - (ch - descent));
+            Extent e = MeasureText(dc, font, t);
+            dc.DrawText(t, x, ly + l.ascent - (e.height - e.descent));
         }
     }
 }

@@ -21,4 +21,9 @@ public:
 
 private:
     static wxFont FontOf(const RichFormat& f, const wxFont& controlFont);
+    // The next line of the paragraph ending at paraEnd, from lineStart, wrapped to avail: its
+    // characters, their x positions from 0, its height; pLineWidth gets the width of its text.
+    static RichLine MeasureLine(CRichEditState* s, wxDC& dc, const std::vector<wxFont>& fonts,
+                                const wxFont& controlFont, long lineStart, long paraEnd, int avail,
+                                int* pLineWidth);
 };

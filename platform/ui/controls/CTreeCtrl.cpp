@@ -70,6 +70,139 @@ void ReportSelection(HWND h)
     ::SendMessage(p->hParent, WM_NOTIFY, (WPARAM)p->nID, (LPARAM)&nm);
 }
 
+// The item of a handle that names a live item other than the root, else an invalid one.
+wxTreeItemId ToChildItem(CTreeState* s, HTREEITEM h)
+{
+    wxTreeItemId id = ToItem(s, h);
+    return id == s->root ? wxTreeItemId() : id;
+}
+
+// The handlers of the class's messages, one per message.
+
+LRESULT OnInsertItem(wxTreeCtrl* t, CTreeState* s, const TVINSERTSTRUCT* ins)
+{
+    if (!ins) return 0;
+    wxTreeItemId parent = ToItem(s, ins->hParent ? ins->hParent : TVI_ROOT);
+    if (!parent.IsOk()) return 0;
+    wxString text = WxFromGbk((ins->item.mask & TVIF_TEXT) && ins->item.pszText ? ins->item.pszText : "");
+    wxTreeItemId id;
+    if (ins->hInsertAfter == TVI_FIRST)
+        id = t->PrependItem(parent, text);
+    else if (ins->hInsertAfter == TVI_LAST || !ToItem(s, ins->hInsertAfter).IsOk())
+        id = t->AppendItem(parent, text);
+    else
+        id = t->InsertItem(parent, ToItem(s, ins->hInsertAfter), text);
+    if (!id.IsOk()) return 0;
+    s->live.insert(id.GetID());
+    return (LRESULT)id.GetID();
+}
+
+LRESULT OnDeleteItem(HWND h, wxTreeCtrl* t, CTreeState* s, HTREEITEM hItem)
+{
+    wxTreeItemId id = ToItem(s, hItem);
+    if (!id.IsOk()) return FALSE;
+    Forget(t, s, id);
+    if (id == s->root) t->DeleteChildren(id);
+    else t->Delete(id);
+    ReportSelection(h);
+    return TRUE;
+}
+
+LRESULT OnGetNextItem(wxTreeCtrl* t, CTreeState* s, UINT nCode, HTREEITEM hItem)
+{
+    wxTreeItemIdValue cookie;
+    switch (nCode)
+    {
+    case TVGN_ROOT:
+        return (LRESULT)ToHandle(s, t->GetFirstChild(s->root, cookie));
+    case TVGN_CHILD:
+    {
+        wxTreeItemId id = ToItem(s, hItem ? hItem : TVI_ROOT);
+        return id.IsOk() ? (LRESULT)ToHandle(s, t->GetFirstChild(id, cookie)) : 0;
+    }
+    case TVGN_NEXT:
+    case TVGN_PREVIOUS:
+    {
+        wxTreeItemId id = ToChildItem(s, hItem);
+        if (!id.IsOk()) return 0;
+        return (LRESULT)ToHandle(s, nCode == TVGN_NEXT ? t->GetNextSibling(id) : t->GetPrevSibling(id));
+    }
+    case TVGN_PARENT:
+    {
+        wxTreeItemId id = ToChildItem(s, hItem);
+        if (!id.IsOk()) return 0;
+        wxTreeItemId parent = t->GetItemParent(id);
+        return parent == s->root ? 0 : (LRESULT)ToHandle(s, parent);
+    }
+    case TVGN_CARET:
+    {
+        wxTreeItemId sel = t->GetSelection();
+        return sel.IsOk() && sel != s->root ? (LRESULT)sel.GetID() : 0;
+    }
+    }
+    return 0;
+}
+
+LRESULT OnSelectItem(HWND h, wxTreeCtrl* t, CTreeState* s, UINT nCode, HTREEITEM hItem)
+{
+    if (nCode != TVGN_CARET) return FALSE;
+    if (!hItem)
+    {
+        t->UnselectAll();
+        ReportSelection(h);
+        return TRUE;
+    }
+    wxTreeItemId id = ToChildItem(s, hItem);
+    if (!id.IsOk()) return FALSE;
+    t->SelectItem(id);
+    ReportSelection(h);
+    return TRUE;
+}
+
+LRESULT OnExpand(wxTreeCtrl* t, CTreeState* s, UINT nCode, HTREEITEM hItem)
+{
+    wxTreeItemId id = ToChildItem(s, hItem);
+    if (!id.IsOk()) return FALSE;
+    if (nCode & TVE_EXPAND) t->Expand(id);
+    else if (nCode & TVE_COLLAPSE) t->Collapse(id);
+    return TRUE;
+}
+
+LRESULT OnGetItem(wxTreeCtrl* t, CTreeState* s, TVITEM* it)
+{
+    wxTreeItemId id = it ? ToChildItem(s, it->hItem) : wxTreeItemId();
+    if (!id.IsOk()) return FALSE;
+    if ((it->mask & TVIF_TEXT) && it->pszText && it->cchTextMax > 0)
+    {
+        std::string text = GbkFromWx(t->GetItemText(id));
+        size_t n = std::min(text.size(), (size_t)it->cchTextMax - 1);
+        memcpy(it->pszText, text.data(), n);
+        it->pszText[n] = 0;
+    }
+    if (it->mask & TVIF_STATE)
+        it->state = (t->IsSelected(id) ? TVIS_SELECTED : 0) | (t->IsExpanded(id) ? TVIS_EXPANDED : 0);
+    return TRUE;
+}
+
+LRESULT OnSetItem(wxTreeCtrl* t, CTreeState* s, const TVITEM* it)
+{
+    wxTreeItemId id = it ? ToChildItem(s, it->hItem) : wxTreeItemId();
+    if (!id.IsOk()) return FALSE;
+    if (it->mask & TVIF_TEXT) t->SetItemText(id, WxFromGbk(it->pszText ? it->pszText : ""));
+    return TRUE;
+}
+
+// The item comes in the rectangle's first bytes, as the caller put it there.
+LRESULT OnGetItemRect(wxTreeCtrl* t, CTreeState* s, bool bTextOnly, RECT* prc)
+{
+    if (!prc) return FALSE;
+    wxTreeItemId id = ToChildItem(s, *(HTREEITEM*)prc);
+    wxRect r;
+    if (!id.IsOk() || !t->GetBoundingRect(id, r, bTextOnly)) return FALSE;
+    *prc = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    return TRUE;
+}
+
 class CTreeClass : public CWndClass
 {
 public:
@@ -106,134 +239,17 @@ public:
         wxTreeCtrl* t = TreeOf(p);
         CTreeState* s = StateOf<CTreeState>(p);
         if (!t) return CWndClass::DefProc(p, msg, wParam, lParam);
-        HWND h = p->Handle();
         switch (msg)
         {
-        case TVM_INSERTITEM:
-        {
-            const TVINSERTSTRUCT* ins = (const TVINSERTSTRUCT*)lParam;
-            if (!ins) return 0;
-            wxTreeItemId parent = ToItem(s, ins->hParent ? ins->hParent : TVI_ROOT);
-            if (!parent.IsOk()) return 0;
-            wxString text = WxFromGbk((ins->item.mask & TVIF_TEXT) && ins->item.pszText ? ins->item.pszText : "");
-            wxTreeItemId id;
-            if (ins->hInsertAfter == TVI_FIRST)
-                id = t->PrependItem(parent, text);
-            else if (ins->hInsertAfter == TVI_LAST || !ToItem(s, ins->hInsertAfter).IsOk())
-                id = t->AppendItem(parent, text);
-            else
-                id = t->InsertItem(parent, ToItem(s, ins->hInsertAfter), text);
-            if (!id.IsOk()) return 0;
-            s->live.insert(id.GetID());
-            return (LRESULT)id.GetID();
-        }
-        case TVM_DELETEITEM:
-        {
-            wxTreeItemId id = ToItem(s, (HTREEITEM)lParam);
-            if (!id.IsOk()) return FALSE;
-            Forget(t, s, id);
-            if (id == s->root) t->DeleteChildren(id);
-            else t->Delete(id);
-            ReportSelection(h);
-            return TRUE;
-        }
-        case TVM_GETNEXTITEM:
-        {
-            HTREEITEM hItem = (HTREEITEM)lParam;
-            switch ((UINT)wParam)
-            {
-            case TVGN_ROOT:
-            {
-                wxTreeItemIdValue cookie;
-                return (LRESULT)ToHandle(s, t->GetFirstChild(s->root, cookie));
-            }
-            case TVGN_CHILD:
-            {
-                wxTreeItemId id = ToItem(s, hItem ? hItem : TVI_ROOT);
-                if (!id.IsOk()) return 0;
-                wxTreeItemIdValue cookie;
-                return (LRESULT)ToHandle(s, t->GetFirstChild(id, cookie));
-            }
-            case TVGN_NEXT:
-            case TVGN_PREVIOUS:
-            {
-                wxTreeItemId id = ToItem(s, hItem);
-                if (!id.IsOk() || id == s->root) return 0;
-                return (LRESULT)ToHandle(s, wParam == TVGN_NEXT ? t->GetNextSibling(id) : t->GetPrevSibling(id));
-            }
-            case TVGN_PARENT:
-            {
-                wxTreeItemId id = ToItem(s, hItem);
-                if (!id.IsOk() || id == s->root) return 0;
-                wxTreeItemId parent = t->GetItemParent(id);
-                return parent == s->root ? 0 : (LRESULT)ToHandle(s, parent);
-            }
-            case TVGN_CARET:
-            {
-                wxTreeItemId sel = t->GetSelection();
-                return sel.IsOk() && sel != s->root ? (LRESULT)sel.GetID() : 0;
-            }
-            }
-            return 0;
-        }
-        case TVM_SELECTITEM:
-        {
-            if (wParam != TVGN_CARET) return FALSE;
-            if (!lParam)
-            {
-                t->UnselectAll();
-                ReportSelection(h);
-                return TRUE;
-            }
-            wxTreeItemId id = ToItem(s, (HTREEITEM)lParam);
-            if (!id.IsOk() || id == s->root) return FALSE;
-            t->SelectItem(id);
-            ReportSelection(h);
-            return TRUE;
-        }
-        case TVM_EXPAND:
-        {
-            wxTreeItemId id = ToItem(s, (HTREEITEM)lParam);
-            if (!id.IsOk() || id == s->root) return FALSE;
-            if (wParam & TVE_EXPAND) t->Expand(id);
-            else if (wParam & TVE_COLLAPSE) t->Collapse(id);
-            return TRUE;
-        }
-        case TVM_GETITEM:
-        case TVM_SETITEM:
-        {
-            TVITEM* it = (TVITEM*)lParam;
-            if (!it) return FALSE;
-            wxTreeItemId id = ToItem(s, it->hItem);
-            if (!id.IsOk() || id == s->root) return FALSE;
-            if (msg == TVM_SETITEM)
-            {
-                if (it->mask & TVIF_TEXT) t->SetItemText(id, WxFromGbk(it->pszText ? it->pszText : ""));
-                return TRUE;
-            }
-            if ((it->mask & TVIF_TEXT) && it->pszText && it->cchTextMax > 0)
-            {
-                std::string text = GbkFromWx(t->GetItemText(id));
-                size_t n = std::min(text.size(), (size_t)it->cchTextMax - 1);
-                memcpy(it->pszText, text.data(), n);
-                it->pszText[n] = 0;
-            }
-            if (it->mask & TVIF_STATE)
-                it->state = (t->IsSelected(id) ? TVIS_SELECTED : 0) | (t->IsExpanded(id) ? TVIS_EXPANDED : 0);
-            return TRUE;
-        }
-        case TVM_GETCOUNT:
-            return (LRESULT)s->live.size();
-        case TVM_GETITEMRECT:
-        {
-            RECT* prc = (RECT*)lParam;
-            if (!prc) return FALSE;
-            wxTreeItemId id = ToItem(s, *(HTREEITEM*)prc);
-            wxRect r;
-            if (!id.IsOk() || id == s->root || !t->GetBoundingRect(id, r, wParam != 0)) return FALSE;
-            *prc = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-            return TRUE;
-        }
+        case TVM_INSERTITEM: return OnInsertItem(t, s, (const TVINSERTSTRUCT*)lParam);
+        case TVM_DELETEITEM: return OnDeleteItem(p->Handle(), t, s, (HTREEITEM)lParam);
+        case TVM_GETNEXTITEM: return OnGetNextItem(t, s, (UINT)wParam, (HTREEITEM)lParam);
+        case TVM_SELECTITEM: return OnSelectItem(p->Handle(), t, s, (UINT)wParam, (HTREEITEM)lParam);
+        case TVM_EXPAND: return OnExpand(t, s, (UINT)wParam, (HTREEITEM)lParam);
+        case TVM_GETITEM: return OnGetItem(t, s, (TVITEM*)lParam);
+        case TVM_SETITEM: return OnSetItem(t, s, (const TVITEM*)lParam);
+        case TVM_GETCOUNT: return (LRESULT)s->live.size();
+        case TVM_GETITEMRECT: return OnGetItemRect(t, s, wParam != 0, (RECT*)lParam);
         }
         return CWndClass::DefProc(p, msg, wParam, lParam);
     }
