@@ -182,6 +182,8 @@ int main(int argc, char** argv)
         // A held request keeps its server thread until devnet stops or the client gives up.
         if (faults.HoldsRequests())
             server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+        // As real servers do: a reply's last piece leaves at once, not after the client's delayed ACK.
+        server->set_tcp_nodelay(true);
         server->set_read_timeout(10);
         server->set_keep_alive_timeout(5);
         cas.Register(*server, listener.secure);

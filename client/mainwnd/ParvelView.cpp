@@ -220,6 +220,14 @@ void CParvelView::OnDocumentComplete(LPCSTR lpszURL)
     }
     RefreshHtmlDocument();
 
+    // The source is read first, while the page's process is idle; laid out anew, it would answer
+    // only once it has drawn the page again. The wait runs posted messages: one may close the tab.
+    const HWND hWnd = GetSafeHwnd();
+    CString strSource;
+    const BOOL bSource = GetSource(strSource);
+    if (!::IsWindow(hWnd))
+        return;
+
     // Laid out again, a little larger than the frame, so the page repaints whole. The frame's
     // client area is the base each time, so repeated loads do not grow the view.
     CRect rc;
@@ -230,10 +238,7 @@ void CParvelView::OnDocumentComplete(LPCSTR lpszURL)
     MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
     MoveWindow(rc.left, rc.top, rc.Width() + 4, rc.Height() + 4, TRUE);
 
-    // Reading the source waits while posted messages run: one may have closed the tab.
-    const HWND hWnd = GetSafeHwnd();
-    CString strSource;
-    if (GetSource(strSource) && ::IsWindow(hWnd) && strSource.Find("CAS Authentication failed") >= 0)
+    if (bSource && strSource.Find("CAS Authentication failed") >= 0)
         WritePageHtml(kSignOnFailedNotice);
 }
 

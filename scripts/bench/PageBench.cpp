@@ -10,7 +10,10 @@
 //       (the engine's clock is too coarse for one call): median and 99th percentile.
 // Prints "SHELL_P1 <ms> SHELL_RSS <kB> CLIENT_P1 <ms> CLIENT_RSS <kB> EXT_MEDIAN_P99 <ms> <ms>"
 // and then the client's steps, each from the Return key:
-// "STEPS signon <ms> frame <ms> tab <ms> shown <ms> list <ms> page <ms>".
+// "STEPS signon <ms> frame <ms> tab <ms> shown <ms> list <ms> request <ms> redirect <ms> commit <ms>
+// loaded <ms> page <ms>": the application's own steps, then the engine's (the first request sent,
+// the CAS redirect back, the business page's answer, the engine's load finished) and the view's
+// document complete handled.
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -68,6 +71,50 @@ double NowMs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// The engine's steps of the first page, from the Return key, as the engine reports them (an
+// emission hook runs ahead of the view's own handlers, so their work is not counted in).
+struct LOAD_STEPS
+{
+    WebKitWebView* pView = nullptr;
+    double dStart = 0;
+    double dRequest = 0;    // the first load started: its request leaves for the CAS server
+    double dRedirect = 0;   // the CAS server's ticket redirect came back
+    double dCommit = 0;     // the business page's answer came
+    double dFinished = 0;   // the engine finished loading the business page
+};
+LOAD_STEPS s_steps;
+
+gboolean OnLoadStep(GSignalInvocationHint*, guint nParams, const GValue* params, gpointer)
+{
+    if (nParams < 2 || g_value_get_object(&params[0]) != s_steps.pView)
+        return TRUE;
+    const char* uri = webkit_web_view_get_uri(s_steps.pView);
+    const bool bPage = uri && strstr(uri, "ticket=");
+    const double t = NowMs() - s_steps.dStart;
+    switch (g_value_get_enum(&params[1]))
+    {
+    case WEBKIT_LOAD_STARTED:
+        if (!s_steps.dRequest)
+            s_steps.dRequest = t;
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        if (!s_steps.dRedirect)
+            s_steps.dRedirect = t;
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        if (bPage && !s_steps.dCommit)
+            s_steps.dCommit = t;
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        if (bPage && !s_steps.dFinished)
+            s_steps.dFinished = t;
+        break;
+    default:
+        break;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -197,8 +244,15 @@ int main(int argc, char** argv)
             return 1;
         theApp.m_pMainWnd = pFrame;
         double cFrame = NowMs() - c0;
+        // The first page's load starts once its cookies are stored, back in the loop.
+        s_steps.dStart = c0;
+        g_signal_add_emission_hook(g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW), 0, &OnLoadStep, nullptr,
+                                   nullptr);
         theApp.OnFileNew();
         double cTab = NowMs() - c0;
+        if (CMDIChildWndEx* pFirst = pFrame->MDIGetActive())
+            if (auto* pFirstView = dynamic_cast<CParvelView*>(pFirst->GetActiveView()))
+                s_steps.pView = pFirstView->GetHost()->WebView();
         pFrame->ShowWindow(SW_SHOWMAXIMIZED);
         pFrame->UpdateWindow();
         double cShown = NowMs() - c0;
@@ -224,8 +278,10 @@ int main(int argc, char** argv)
                                "return t[Math.floor(t.length/2)].toFixed(3)+' '+t[Math.floor(t.length*0.99)].toFixed(3);})()");
         printf("SHELL_P1 %.0f SHELL_RSS %ld CLIENT_P1 %.0f CLIENT_RSS %ld EXT_MEDIAN_P99 %s\n", dShellP1, nShellRss,
                dClientP1, nClientRss, ext.c_str());
-        printf("STEPS signon %.0f frame %.0f tab %.0f shown %.0f list %.0f page %.0f\n", cSignOn, cFrame, cTab, cShown,
-               cList, dClientP1);
+        printf("STEPS signon %.0f frame %.0f tab %.0f shown %.0f list %.0f request %.0f redirect %.0f commit %.0f "
+               "loaded %.0f page %.0f\n",
+               cSignOn, cFrame, cTab, cShown, cList, s_steps.dRequest, s_steps.dRedirect, s_steps.dCommit,
+               s_steps.dFinished, dClientP1);
         fflush(stdout);
         status = 0;
         ::DestroyWindow(pFrame->GetSafeHwnd());

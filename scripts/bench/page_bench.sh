@@ -21,8 +21,11 @@ col() { awk -v k="$1" '{for (i = 1; i < NF; ++i) if ($i == k) {print $(i + 1); b
 sp1=$(col SHELL_P1); srss=$(col SHELL_RSS); cp1=$(col CLIENT_P1); crss=$(col CLIENT_RSS)
 emed=$(col EXT_MEDIAN_P99); ep99=$(awk '{for (i = 1; i < NF; ++i) if ($i == "EXT_MEDIAN_P99") print $(i + 2)}' "$out" | median)
 echo "P1 client ${cp1} ms (Return to page), shell ${sp1} ms (cold start to page), ratio $(awk -v a="$cp1" -v b="$sp1" 'BEGIN{printf "%.2f", a/b}')"
+echo "P1 ratio per run: $(awk '{for (i = 1; i < NF; ++i) {if ($i == "SHELL_P1") s = $(i + 1); if ($i == "CLIENT_P1") c = $(i + 1)}
+  printf "%.2f\n", c / s}' "$out" | sort -n | awk '{v[NR] = $1} END {printf "median %s, %s to %s over %d runs", v[int((NR + 1) / 2)], v[1], v[NR], NR}')"
 echo "P2 client ${crss} kB, shell ${srss} kB, ratio $(awk -v a="$crss" -v b="$srss" 'BEGIN{printf "%.2f", a/b}')"
 echo "P3 window.external call: median ${emed} ms, p99 ${ep99} ms (medians over the runs)"
 echo "client steps from Return (medians): signed on $(col signon), frame $(col frame), tab $(col tab)," \
-  "shown $(col shown), list $(col list), page $(col page) ms"
+  "shown $(col shown), list $(col list), first request $(col request), CAS redirect $(col redirect)," \
+  "page answered $(col commit), loaded $(col loaded), document complete $(col page) ms"
 rm -f "$out"

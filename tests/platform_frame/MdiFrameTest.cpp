@@ -6,6 +6,8 @@
 #include "CMDIFrameWndEx.h"
 #include "CMDIChildWndEx.h"
 #include "CMenu.h"
+#include "CMFCToolBar.h"
+#include "CMFCToolBarButton.h"
 #include "UiTestUtil.h"
 #include <wx/aui/auibook.h>
 
@@ -158,4 +160,26 @@ TEST_F(MdiFrameTest, CommandsGoToTheActiveTabFirst)
     EXPECT_EQ(frame.MDIGetActive(), &b);
     frame.SendMessage(WM_COMMAND, 0xFF00);
     EXPECT_EQ(frame.MDIGetActive(), &a);
+}
+
+TEST_F(MdiFrameTest, ABarFilledButtonByButtonIsLaidOutOnceTheLoopTurns)
+{
+    CMFCToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(&frame, TBSTYLE_FLAT, 0x50000051, CRect(1, 1, 1, 1), AFX_IDW_TOOLBAR));
+    bar.EnableDocking(CBRS_ALIGN_TOP);
+    frame.DockPane(&bar);
+    for (UINT id : {32801u, 32802u, 32803u})
+    {
+        int n = bar.InsertButton(CMFCToolBarButton(id, -1, "按钮"));
+        bar.SetButtonText(n, "一个较长的按钮文字");
+    }
+    // The frame is laid out after the last button, not after each: back in the loop the bar has
+    // room for all three, and the tabs start below it.
+    wxWindow* pBar = bar.GetWxWindow();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return pBar->GetSize().x >= pBar->GetBestSize().x && pBar->GetBestSize().x > 3 * 40 &&
+               frame.GetTabs()->GetScreenRect().GetTop() > pBar->GetScreenRect().GetBottom();
+    }, 5000));
+    bar.DestroyWindow();
 }

@@ -240,6 +240,15 @@ TEST(Picture, FrameCutFromAnAnimationDecodesWithItsTransparency)
         EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(4, 4));  // transparent: what was there stays
         EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(5, 2));
         EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(1, 1));
+        // Partly off the bitmap, on either side: only what falls inside is drawn.
+        c.dc.FillSolidRect(0, 0, 8, 8, RGB(255, 0, 0));
+        ASSERT_EQ(S_OK, RenderWhole(pic, c.dc, -1, -1, 4, 4));
+        ASSERT_EQ(S_OK, RenderWhole(pic, c.dc, 6, 6, 4, 4));
+        EXPECT_EQ(RGB(0, 0, 255), c.dc.GetPixel(0, 0));
+        EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(1, 1));
+        EXPECT_EQ(RGB(0, 0, 255), c.dc.GetPixel(6, 6));
+        EXPECT_EQ(RGB(0, 0, 255), c.dc.GetPixel(7, 7));
+        EXPECT_EQ(RGB(255, 0, 0), c.dc.GetPixel(5, 5));
         pic->Release();
     }
 }

@@ -2,6 +2,7 @@
 // (which wx keeps at the bottom).
 #include <wx/wx.h>
 #include <wx/aui/auibook.h>
+#include <glib.h>
 #include "WndRecord.h"
 #include "TopLevelWnd.h"
 #include "CMDIFrameWndEx.h"
@@ -525,18 +526,33 @@ void CMDIFrameWndEx::LayoutDock()
             }
         m_pDockSizer->Add(pRow, 0, wxEXPAND);
     }
-    // Bars docked one after another (a menu bar and its toolbars) cost one layout of the frame,
-    // once the program is back in its loop.
-    if (m_bLayoutPending)
+    DelayRecalcLayout();
+}
+
+void CMDIFrameWndEx::DelayRecalcLayout(BOOL)
+{
+    // Bars docked or filled one after another (a menu bar and its toolbars) cost one layout of
+    // the frame, once the program is back in its loop: ahead of GTK's own layout and drawing, so
+    // the window is drawn once, with its bars in place.
+    if (m_bLayoutPending || !m_pDock)
         return;
     m_bLayoutPending = TRUE;
-    HWND h = m_hWnd;
-    m_pDock->CallAfter([this, h] {
-        if (!::IsWindow(h))
-            return;
-        m_bLayoutPending = FALSE;
-        RecalcLayout();
-    });
+    struct LATER
+    {
+        CMDIFrameWndEx* pFrame;
+        HWND hWnd;
+    };
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE,
+                    [](gpointer p) -> gboolean {
+                        auto* later = static_cast<LATER*>(p);
+                        if (::IsWindow(later->hWnd))
+                        {
+                            later->pFrame->m_bLayoutPending = FALSE;
+                            later->pFrame->RecalcLayout();
+                        }
+                        return G_SOURCE_REMOVE;
+                    },
+                    new LATER{this, m_hWnd}, [](gpointer p) { delete static_cast<LATER*>(p); });
 }
 
 void CMDIFrameWndEx::RecalcLayout(BOOL)

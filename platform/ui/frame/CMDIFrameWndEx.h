@@ -96,6 +96,8 @@ public:
     BOOL DockPaneLeftOf(CBasePane* pBar, CBasePane* pLeftOf);
     CDockingManager* GetDockingManager() { return &m_dockManager; }
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // RecalcLayout once the program is back in its loop (once for any number of calls till then).
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The rows of docked bars, top to bottom, each left to right.
     std::vector<std::vector<CBasePane*>> GetDockRows() const;

@@ -361,8 +361,9 @@ void CMFCToolBar::Rebuild()
     }
     pBar->Realize();
     pBar->SetMinSize(pBar->GetBestSize());
+    // A bar filled button by button is laid out in its frame once.
     if (auto* pFrame = dynamic_cast<CMDIFrameWndEx*>(GetParent()))
-        pFrame->RecalcLayout();
+        pFrame->DelayRecalcLayout();
 }
 
 namespace

@@ -111,6 +111,25 @@ public:
         // The same 96 dots per inch the DCs report, so the extent converts back to the pixel size.
         m_hmWidth = MulDiv(m_image.width, 2540, 96);
         m_hmHeight = MulDiv(m_image.height, 2540, 96);
+        // A picture whose pixels are either opaque or transparent (a GIF's) is drawn at its own
+        // size by cairo, as an animation draws a frame each tick; its transparent pixels become
+        // 0, which leaves what is below as the per-pixel blend does.
+        bool bBinary = !m_image.pixels.empty();
+        for (uint32_t p : m_image.pixels)
+            bBinary = bBinary && ((p >> 24) == 0 || (p >> 24) == 255);
+        if (bBinary)
+        {
+            for (uint32_t& p : m_image.pixels)
+                if ((p >> 24) == 0)
+                    p = 0;
+            m_surface = cairo_image_surface_create_for_data((unsigned char*)m_image.pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                            m_image.width, m_image.height, m_image.width * 4);
+            if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+            {
+                cairo_surface_destroy(m_surface);
+                m_surface = nullptr;
+            }
+        }
     }
 
 
@@ -144,7 +163,19 @@ public:
         btm = std::min(btm, b->height);
         if (l >= r || t >= btm) return S_OK;
         cairo_surface_flush(b->surface);
-        if (cx == W && cy == H && xSrc == 0 && cxSrc == m_hmWidth && ySrc == m_hmHeight && cySrc == -m_hmHeight)
+        const bool bOwnSize =
+            cx == W && cy == H && xSrc == 0 && cxSrc == m_hmWidth && ySrc == m_hmHeight && cySrc == -m_hmHeight;
+        if (bOwnSize && m_surface)
+        {
+            cairo_t* cr = cairo_create(b->surface);
+            cairo_rectangle(cr, l, t, r - l, btm - t);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, m_surface, x, y);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            return S_OK;
+        }
+        if (bOwnSize)
         {
             // The whole picture at its own size, as an animation draws each frame: pixel for pixel.
             for (int dy = t; dy < btm; ++dy)
@@ -180,9 +211,14 @@ public:
     }
 
 private:
-    ~CPictureObject() override = default;
+    ~CPictureObject() override
+    {
+        if (m_surface)
+            cairo_surface_destroy(m_surface);
+    }
 
     gdi::Image m_image;
+    cairo_surface_t* m_surface = nullptr;  // over m_image's pixels, for pictures without partial alpha
     LONG m_hmWidth = 0;
     LONG m_hmHeight = 0;
 };
