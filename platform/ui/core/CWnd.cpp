@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include "WndClass.h"
 #include "CWinApp.h"
-#include "CFrameWnd.h"
 #include "WndCreate.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)

@@ -126,6 +126,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Called after WM_NCDESTROY; windows that own their object delete it here.
     virtual void PostNcDestroy();
+    // TRUE for frame objects (GetParentFrame stops at them).
+    virtual BOOL IsFrameWnd() const { return FALSE; }
     // The message being handled on this thread (for Default and GetCurrentMessage).
     static const MSG* GetCurrentMessage();
 

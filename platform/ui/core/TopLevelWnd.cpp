@@ -5,7 +5,7 @@
 #include <X11/Xutil.h>
 #include <map>
 #include "TopLevelWnd.h"
-#include "X11Window.h"
+#include "DesktopHooks.h"
 
 namespace
 {
@@ -255,7 +255,7 @@ LRESULT CTopLevelWndClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM
         if (wParam == HTCAPTION && p->pWx)
         {
             GtkWidget* w = (GtkWidget*)p->pWx->GetHandle();
-            if (!X11WindowManagerRuns())
+            if (!WindowManagerRuns())
                 FollowPointer(p);
             else if (w && GTK_IS_WINDOW(w))
             {

@@ -2,11 +2,9 @@
 #include <wx/wx.h>
 #include <gtk/gtk.h>
 #include "WndClass.h"
-#include "X11Topmost.h"
-#include "X11Window.h"
+#include "DesktopHooks.h"
 
-// Windows of other processes are served by the X11 layer.
-static bool NoWindowManager() { return !X11WindowManagerRuns(); }
+static bool NoWindowManager() { return !WindowManagerRuns(); }
 
 // Without a window manager nobody maximises: the frame takes the work area itself, and gives
 // it back on a restore.
@@ -33,9 +31,13 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     RUN_WHOLE_ON_GUI(ShowWindow(hWnd, nCmdShow));
     WndRecord* p = LiveRec(hWnd);
-    if (p && p->bForeign)
-        return X11ShowWindow(hWnd, nCmdShow);
-    if (!p || (!p->pWx && !p->bLight))
+    return p ? p->pClass->Show(p, nCmdShow) : FALSE;
+}
+
+BOOL CWndClass::Show(WndRecord* p, int nCmdShow) const
+{
+    HWND hWnd = p->Handle();
+    if (!p->pWx && !p->bLight)
         return FALSE;
     BOOL bWasVisible = FALSE;
     if (p->bLight)
@@ -128,9 +130,9 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         pParent->pWx->Refresh();
     // Other processes read the state from the X server (GetWindowPlacement).
     if (nIconic >= 0 && bNoManager && LiveRec(hWnd))
-        X11SetIconicState(hWnd, nIconic ? TRUE : FALSE);
+        PublishIconicState(hWnd, nIconic ? TRUE : FALSE);
     if (tl && bShow && bNoManager && LiveRec(hWnd) && (p->dwExStyle & WS_EX_TOPMOST))
-        X11KeepTopmostAbove(hWnd);
+        KeepTopmostAbove(hWnd);
     return bWasVisible;
 }
 
@@ -216,11 +218,12 @@ BOOL SetForegroundWindow(HWND hWnd)
 {
     RUN_WHOLE_ON_GUI(SetForegroundWindow(hWnd));
     WndRecord* p = LiveRec(hWnd);
-    if (!p)
-        return FALSE;
-    if (p->bForeign)
-        return X11SetForegroundWindow(hWnd);
-    HWND top = hWnd;
+    return p ? p->pClass->Activate(p) : FALSE;
+}
+
+BOOL CWndClass::Activate(WndRecord* p) const
+{
+    HWND top = p->Handle();
     for (WndRecord* r = LiveRec(top); r && r->hParent; r = LiveRec(top))
         top = r->hParent;
     WndRecord* t = LiveRec(top);
