@@ -118,6 +118,8 @@ public:
     virtual BOOL Activate(WndRecord* p) const;
     virtual LRESULT Send(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const;
     virtual BOOL Exists(HWND h) const { return TRUE; }
+    // WM_SHOWWINDOW to a window whose visibility changes; false when its handler destroyed it.
+    static bool NotifyShowing(WndRecord* p, bool bWasVisible, int nCmdShow);
     // The window procedure of a class registered with RegisterClass(Ex): windows of it that no
     // framework object owns get their messages there. NULL for the framework's classes.
     virtual WNDPROC ClassWndProc() const { return nullptr; }
