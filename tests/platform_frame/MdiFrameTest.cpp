@@ -6,6 +6,7 @@
 #include "CMDIFrameWndEx.h"
 #include "CMDIChildWndEx.h"
 #include "CMenu.h"
+#include "MdiTabs.h"
 #include "UiTestUtil.h"
 #include <wx/aui/auibook.h>
 
@@ -107,7 +108,7 @@ TEST_F(MdiFrameTest, ChildrenBecomeTabsAndTheNewOneIsActive)
 
     // Captions reach the tab and the list.
     b.SetWindowText("业务页面");
-    auto* pTabs = frame.GetTabs();
+    auto* pTabs = AfxMDITabsOf(frame.GetSafeHwnd());
     EXPECT_EQ(pTabs->GetPageText(1).utf8_string(), std::string((const char*)u8"业务页面"));
     EXPECT_STREQ(WindowListText(3), "&2 业务页面");
 
@@ -132,7 +133,7 @@ TEST_F(MdiFrameTest, TheTabCloseButtonAsksTheChild)
     CTestChild a;
     ASSERT_TRUE(a.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
     a.bRefuseClose = true;
-    auto* pTabs = frame.GetTabs();
+    auto* pTabs = AfxMDITabsOf(frame.GetSafeHwnd());
     auto send = [&] {
         wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
         e.SetSelection(0);

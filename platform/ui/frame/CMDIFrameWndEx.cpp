@@ -11,6 +11,7 @@
 #include "CMFCMenuBar.h"
 #include "CMFCToolBarButton.h"
 #include "WxMenu.h"
+#include "MdiTabs.h"
 #include "Gdi.h"
 
 IMPLEMENT_DYNAMIC(CMDIFrameWndEx, CFrameWnd)
@@ -72,6 +73,12 @@ BOOL CMDIFrameWndEx::PreCreateWindow(CREATESTRUCT& cs)
     if (!cs.lpszClass)
         cs.lpszClass = "AfxMDIFrame";
     return CFrameWnd::PreCreateWindow(cs);
+}
+
+wxAuiNotebook* AfxMDITabsOf(HWND hFrame)
+{
+    auto* pFrame = dynamic_cast<CMDIFrameWndEx*>(CWnd::FromHandlePermanent(hFrame));
+    return pFrame ? pFrame->m_pTabs : nullptr;
 }
 
 void CMDIFrameWndEx::BuildClientArea(wxWindow* pWx)
