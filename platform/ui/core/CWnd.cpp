@@ -88,12 +88,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     return bResult;
 }
 
-wxWindow* CWnd::CreateWxWindow(const CREATESTRUCT& cs, wxWindow* pParent)
-{
-    WndRecord* p = LiveRec(m_hWnd);
-    return p ? p->pClass->CreateWidget(p, cs, pParent) : nullptr;
-}
-
 BOOL CWnd::DestroyWindow()
 {
     return ::DestroyWindow(m_hWnd);

@@ -254,11 +254,6 @@ protected:
     const AFX_MSGMAP* GetMessageMap() const override;
     explicit CWnd(HWND hWndMarker);
 
-    // The widget of this object's window; the default asks the window's class (WndClass.h). A
-    // kind of window belongs in a window class: this hook serves objects that still build their
-    // widget themselves.
-    virtual wxWindow* CreateWxWindow(const CREATESTRUCT& cs, wxWindow* pParent);
-
     friend struct WndRecord;
     friend HWND CreateWindowRecord(CWnd* pWnd, CREATESTRUCT& cs);
     friend class CWndDispatch;
