@@ -4,7 +4,6 @@
 #pragma once
 
 #include "WinTypes.h"
-#include "UiExport.h"
 
 struct DesktopHooks
 {
@@ -13,7 +12,7 @@ struct DesktopHooks
     void (*pfnKeepTopmostAbove)(HWND hWnd) = nullptr;
 };
 
-PARVEL_UI_API void SetDesktopHooks(const DesktopHooks& hooks);
+void SetDesktopHooks(const DesktopHooks& hooks);
 bool WindowManagerRuns();
 void PublishIconicState(HWND hWnd, BOOL bIconic);
 void KeepTopmostAbove(HWND hWnd);
