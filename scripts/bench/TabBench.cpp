@@ -24,6 +24,7 @@
 #include "GuiWait.h"
 #include "HtmlViewHost.h"
 #include "MainFrm.h"
+#include "MdiTabs.h"
 #include "NetTestUtil.h"
 #include "OptionCtrl.h"
 #include "OptionData.h"
@@ -118,7 +119,7 @@ void Watch(CParvelView* pView)
 // What the tab's close button sends: the tab control's close event for the active page.
 void PressTabClose(CMainFrame* pFrame)
 {
-    wxAuiNotebook* pTabs = pFrame->GetTabs();
+    wxAuiNotebook* pTabs = AfxMDITabsOf(pFrame->GetSafeHwnd());
     wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
     e.SetSelection(pTabs->GetSelection());
     e.SetEventObject(pTabs);

@@ -20,6 +20,7 @@
 #include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "MainFrm.h"
+#include "MdiTabs.h"
 #include "OptionCtrl.h"
 #include "OptionOverrides.h"
 #include "ParvelApp.h"
@@ -400,7 +401,7 @@ TEST_F(MainFrameTest, TheTabMenuShowsOnARightClickButNotDuringADrag)
 
     // A real right click on the tab: the menu comes up at the pointer; read it, then dismiss it.
     CTrackedMenuReader menu(nullptr, 5000);
-    wxPoint tab = m_pFrame->GetTabs()->GetScreenPosition();
+    wxPoint tab = AfxMDITabsOf(m_pFrame->GetSafeHwnd())->GetScreenPosition();
     // Until the tab is on the screen a click may land on nothing: click again while no menu came.
     for (int i = 0; i < 10 && !menu.Seen(); ++i)
     {

@@ -23,6 +23,7 @@
 #include "GuiWait.h"
 #include "HtmlViewHost.h"
 #include "MainFrm.h"
+#include "MdiTabs.h"
 #include "NetTestUtil.h"
 #include "OptionCtrl.h"
 #include "OptionOverrides.h"
@@ -308,7 +309,7 @@ TEST_F(PagesTest, TheFirstTabSignsOnWithBothCookiesAndItsStartWorkBuildsTheMenus
 
     // The status bar and the tray icon, read back from X: the welcome pane and the tip.
     EXPECT_STREQ(m_pFrame->m_wndStatusBar.GetPaneText(1), "demo，您好！欢迎使用Velkor速递网点客户端。");
-    wxStatusBar* pBar = m_pFrame->m_wndStatusBar.GetWxStatusBar();
+    auto* pBar = dynamic_cast<wxStatusBar*>(m_pFrame->m_wndStatusBar.GetWxWindow());
     ASSERT_TRUE(pBar);
     EXPECT_EQ(std::string(pBar->GetStatusText(1).utf8_str()), std::string((const char*)u8"demo，您好！欢迎使用Velkor速递网点客户端。"));
     unsigned long xid = 0;
@@ -1096,7 +1097,7 @@ TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewIsFinalized)
         g_object_set_data_full(G_OBJECT(pWebView), "test-finalized", &bFinalized,
                                [](gpointer p) { *static_cast<bool*>(p) = true; });
         // The tab's close button: the tab control's close event.
-        wxAuiNotebook* pTabs = m_pFrame->GetTabs();
+        wxAuiNotebook* pTabs = AfxMDITabsOf(m_pFrame->GetSafeHwnd());
         wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
         e.SetSelection(pTabs->GetSelection());
         e.SetEventObject(pTabs);

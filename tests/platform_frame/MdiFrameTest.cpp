@@ -8,6 +8,7 @@
 #include "CMenu.h"
 #include "CMFCToolBar.h"
 #include "CMFCToolBarButton.h"
+#include "MdiTabs.h"
 #include "UiTestUtil.h"
 #include <wx/aui/auibook.h>
 
@@ -109,7 +110,7 @@ TEST_F(MdiFrameTest, ChildrenBecomeTabsAndTheNewOneIsActive)
 
     // Captions reach the tab and the list.
     b.SetWindowText("业务页面");
-    auto* pTabs = frame.GetTabs();
+    auto* pTabs = AfxMDITabsOf(frame.GetSafeHwnd());
     EXPECT_EQ(pTabs->GetPageText(1).utf8_string(), std::string((const char*)u8"业务页面"));
     EXPECT_STREQ(WindowListText(3), "&2 业务页面");
 
@@ -134,7 +135,7 @@ TEST_F(MdiFrameTest, TheTabCloseButtonAsksTheChild)
     CTestChild a;
     ASSERT_TRUE(a.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
     a.bRefuseClose = true;
-    auto* pTabs = frame.GetTabs();
+    auto* pTabs = AfxMDITabsOf(frame.GetSafeHwnd());
     auto send = [&] {
         wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
         e.SetSelection(0);
@@ -179,7 +180,7 @@ TEST_F(MdiFrameTest, ABarFilledButtonByButtonIsLaidOutOnceTheLoopTurns)
     ASSERT_NE(pBar, nullptr);
     EXPECT_TRUE(WaitFor([&] {
         return pBar->GetSize().x >= pBar->GetBestSize().x && pBar->GetBestSize().x > 3 * 40 &&
-               frame.GetTabs()->GetScreenRect().GetTop() > pBar->GetScreenRect().GetBottom();
+               AfxMDITabsOf(frame.GetSafeHwnd())->GetScreenRect().GetTop() > pBar->GetScreenRect().GetBottom();
     }, 5000));
     bar.DestroyWindow();
 }

@@ -467,6 +467,21 @@ TEST_F(HtmlViewTest, PageClosingItsWindowDestroysTheBrowserControl)
     EXPECT_EQ(pView->GetBrowserWnd(), nullptr);
 }
 
+TEST_F(HtmlViewTest, TheBrowserControlIsAWindowOfItsOwnClassWhichNeedsAWebView)
+{
+    CTestView* pView = NewView();
+    ASSERT_TRUE(pView);
+    CWnd* pBrowser = pView->GetBrowserWnd();
+    ASSERT_TRUE(pBrowser);
+    char szClass[64] = "";
+    ::GetClassName(pBrowser->GetSafeHwnd(), szClass, sizeof szClass);
+    EXPECT_STREQ(szClass, "AfxHtmlBrowser");
+    // Made by its name with no web view to show, as a template could, no window comes up.
+    CWnd wnd;
+    EXPECT_FALSE(wnd.Create("AfxHtmlBrowser", nullptr, WS_CHILD, CRect(0, 0, 10, 10), pView, 1));
+    EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
+}
+
 TEST_F(HtmlViewTest, MessageBoxesGoToTheSiteWithTheStandardCaption)
 {
     CTestView* pView = NewView();

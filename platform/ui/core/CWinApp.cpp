@@ -6,12 +6,10 @@
 #include <unistd.h>
 #include "WndRecord.h"
 #include "CWinApp.h"
-#include "CDocManager.h"
+#include "CAppDocuments.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 IMPLEMENT_DYNAMIC(CWinAppEx, CWinApp)
-
-#define ID_APP_EXIT 0xE141
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
@@ -215,11 +213,27 @@ int AfxWinMain(int argc, char** argv)
     return nResult;
 }
 
+namespace
+{
+CAppDocuments* (*g_pfnMakeDocuments)() = nullptr;
+}  // namespace
+
+void CAppDocuments::SetMaker(CAppDocuments* (*pfnMake)())
+{
+    g_pfnMakeDocuments = pfnMake;
+}
+
+CAppDocuments* CAppDocuments::Make()
+{
+    return g_pfnMakeDocuments ? g_pfnMakeDocuments() : nullptr;
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     if (!m_pDocManager)
-        m_pDocManager = new CDocManager;
-    m_pDocManager->AddDocTemplate(pTemplate);
+        m_pDocManager = CAppDocuments::Make();
+    if (m_pDocManager)
+        m_pDocManager->AddDocTemplate(pTemplate);
 }
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "CWinThread.h"
-#include "CCreateContext.h"
+#include "AfxPosition.h"
 #include "AfxRes.h"
 #include "UiExport.h"
 
@@ -13,7 +13,7 @@
 PARVEL_UI_BEGIN_EXPORTS
 
 class CDocTemplate;
-class CDocManager;
+class CAppDocuments;
 
 class CWinApp : public CWinThread
 {
@@ -60,7 +60,7 @@ public:
     virtual void CloseAllDocuments(BOOL bEndSession);
     int GetOpenDocumentCount();
     afx_msg void OnFileNew();
-    CDocManager* m_pDocManager;
+    CAppDocuments* m_pDocManager;
 
 protected:
     CString m_strAppName;

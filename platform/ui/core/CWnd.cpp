@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include "WndClass.h"
 #include "CWinApp.h"
-#include "CFrameWnd.h"
 #include "WndCreate.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -87,12 +86,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         bResult = m_hWnd != nullptr;
     });
     return bResult;
-}
-
-wxWindow* CWnd::CreateWxWindow(const CREATESTRUCT& cs, wxWindow* pParent)
-{
-    WndRecord* p = LiveRec(m_hWnd);
-    return p ? p->pClass->CreateWidget(p, cs, pParent) : nullptr;
 }
 
 BOOL CWnd::DestroyWindow()

@@ -126,6 +126,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Called after WM_NCDESTROY; windows that own their object delete it here.
     virtual void PostNcDestroy();
+    // TRUE for frame objects (GetParentFrame stops at them).
+    virtual BOOL IsFrameWnd() const { return FALSE; }
     // The message being handled on this thread (for Default and GetCurrentMessage).
     static const MSG* GetCurrentMessage();
 
@@ -251,11 +253,6 @@ protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
     explicit CWnd(HWND hWndMarker);
-
-    // The widget of this object's window; the default asks the window's class (WndClass.h). A
-    // kind of window belongs in a window class: this hook serves objects that still build their
-    // widget themselves.
-    virtual wxWindow* CreateWxWindow(const CREATESTRUCT& cs, wxWindow* pParent);
 
     friend struct WndRecord;
     friend HWND CreateWindowRecord(CWnd* pWnd, CREATESTRUCT& cs);

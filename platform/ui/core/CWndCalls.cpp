@@ -2,7 +2,6 @@
 #include <wx/wx.h>
 #include "WndClass.h"
 #include "CDataExchange.h"
-#include "CFrameWnd.h"
 #include "CWinApp.h"
 #include "GdiDC.h"
 
@@ -121,7 +120,7 @@ CWnd* CWnd::GetParentFrame() const
     RUN_WHOLE_ON_GUI(GetParentFrame());
     // Tabs of an MDI frame are frames too, though child windows.
     for (CWnd* p = GetParent(); p; p = p->GetParent())
-        if (WndRecord* r = LiveRec(p->m_hWnd); r && ((r->pClass && r->pClass->IsFrame()) || dynamic_cast<CFrameWnd*>(p)))
+        if (WndRecord* r = LiveRec(p->m_hWnd); r && ((r->pClass && r->pClass->IsFrame()) || p->IsFrameWnd()))
             return p;
     return nullptr;
 }

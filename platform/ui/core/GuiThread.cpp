@@ -11,6 +11,7 @@
 #include <thread>
 #include "WndRecord.h"
 #include "CWinApp.h"
+#include "GdiHost.h"
 
 namespace
 {
@@ -117,6 +118,12 @@ void AfxRunOnGuiThread(void (*pfn)(void*), void* pParam)
 {
     RunOnGui([=] { pfn(pParam); });
 }
+
+// The drawing layer below makes its wx and X calls here, and draws icons from their records.
+static const bool s_bGdiHostSet = [] {
+    gdi::SetHost({[](const std::function<void()>& fn) { RunOnGui(fn); }, &WxBitmapOfIcon});
+    return true;
+}();
 
 // Waiters of AfxWaitUntil look at their condition again when something may have changed it: a
 // turn of the GUI thread, a window made or destroyed, a framework thread ended, or whoever

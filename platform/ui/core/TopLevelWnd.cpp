@@ -5,7 +5,7 @@
 #include <X11/Xutil.h>
 #include <map>
 #include "TopLevelWnd.h"
-#include "X11Window.h"
+#include "DesktopHooks.h"
 
 namespace
 {
@@ -255,7 +255,7 @@ LRESULT CTopLevelWndClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM
         if (wParam == HTCAPTION && p->pWx)
         {
             GtkWidget* w = (GtkWidget*)p->pWx->GetHandle();
-            if (!X11WindowManagerRuns())
+            if (!WindowManagerRuns())
                 FollowPointer(p);
             else if (w && GTK_IS_WINDOW(w))
             {
@@ -280,4 +280,96 @@ LRESULT CTopLevelWndClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM
         break;
     }
     return CWndClass::DefProc(p, msg, wParam, lParam);
+}
+
+// Without a window manager nobody maximises: the frame takes the work area itself, and gives it
+// back on a restore.
+static void ZoomWithoutManager(WndRecord* p, wxTopLevelWindow* tl, bool bZoom)
+{
+    if (bZoom && !p->bZoomedNoManager)
+    {
+        wxRect r = tl->GetRect();
+        p->rcBeforeZoom = RECT{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
+        RECT rcWork{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+        p->bZoomedNoManager = true;  // before the size, so its WM_SIZE says maximised
+        tl->SetSize(rcWork.left, rcWork.top, rcWork.right - rcWork.left, rcWork.bottom - rcWork.top);
+    }
+    else if (!bZoom && p->bZoomedNoManager)
+    {
+        p->bZoomedNoManager = false;
+        const RECT& rc = p->rcBeforeZoom;
+        tl->SetSize(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    }
+}
+
+BOOL CTopLevelWndClass::Show(WndRecord* p, int nCmdShow) const
+{
+    auto* tl = dynamic_cast<wxTopLevelWindow*>(p->pWx);
+    if (!tl)
+        return CWndClass::Show(p, nCmdShow);
+    HWND hWnd = p->Handle();
+    const bool bNoManager = !WindowManagerRuns();
+    BOOL bWasVisible = tl->IsShown();
+    if (!NotifyShowing(p, bWasVisible, nCmdShow) || !p->pWx)
+        return bWasVisible;
+    int nIconic = -1;  // the iconic state to publish: 1 minimised, 0 restored, -1 unchanged
+    switch (nCmdShow)
+    {
+    case SW_HIDE:
+        tl->Hide();
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        if (!tl->IsShown())
+            tl->Show();
+        tl->Iconize(true);
+        p->bIconicNoManager = bNoManager;
+        nIconic = 1;
+        break;
+    case SW_SHOWMAXIMIZED:
+        tl->Iconize(false);
+        if (bNoManager)
+            ZoomWithoutManager(p, tl, true);
+        else
+            tl->Maximize(true);
+        p->bIconicNoManager = false;
+        nIconic = 0;
+        tl->Show();
+        tl->Raise();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+    case SW_SHOWNOACTIVATE:
+        // A minimised window comes back as it was; a maximised one asked for its normal size
+        // takes it back.
+        if (tl->IsIconized() || p->bIconicNoManager)
+            tl->Iconize(false);
+        else if (nCmdShow != SW_RESTORE && p->bZoomedNoManager)
+            ZoomWithoutManager(p, tl, false);
+        else if (nCmdShow != SW_RESTORE && tl->IsMaximized())
+            tl->Maximize(false);
+        p->bIconicNoManager = false;
+        nIconic = 0;
+        tl->Show();
+        if (nCmdShow != SW_SHOWNOACTIVATE)
+            tl->Raise();
+        break;
+    default:
+        tl->Show();
+        if (nCmdShow == SW_SHOW)
+            tl->Raise();
+        break;
+    }
+    if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
+        nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE)
+        SetLastActiveWindow(hWnd);
+    // Other processes read the state from the X server (GetWindowPlacement).
+    if (nIconic >= 0 && bNoManager && LiveRec(hWnd))
+        PublishIconicState(hWnd, nIconic ? TRUE : FALSE);
+    if (nCmdShow != SW_HIDE && bNoManager && LiveRec(hWnd) && (p->dwExStyle & WS_EX_TOPMOST))
+        KeepTopmostAbove(hWnd);
+    return bWasVisible;
 }

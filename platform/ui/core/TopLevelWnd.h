@@ -16,6 +16,9 @@ public:
     void BindEvents(WndRecord* p, wxWindow* pWx) const override;
     LRESULT DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const override;
     bool IsTopLevel() const override { return true; }
+    // Minimised, maximised and restored as ShowWindow asks, and, when no window manager runs,
+    // those states and topmost windows kept by ourselves.
+    BOOL Show(WndRecord* p, int nCmdShow) const override;
     const CWndClass* ClassFor(const CREATESTRUCT& cs) const override;
 
     // The wx frame for a top-level window of these styles (extra wx styles added).

@@ -55,6 +55,7 @@ public:
     bool HasNativeCursor(WndRecord* p) const override { return m_pBase->HasNativeCursor(p); }
     LRESULT HitTest(WndRecord* p) const override { return m_pBase->HitTest(p); }
     bool IsTopLevel() const override { return m_pBase->IsTopLevel(); }
+    BOOL Show(WndRecord* p, int nCmdShow) const override { return m_pBase->Show(p, nCmdShow); }
     WNDPROC ClassWndProc() const override { return m_wc.lpfnWndProc; }
     bool WantsDoubleClicks() const override { return (m_wc.style & CS_DBLCLKS) != 0; }
 

@@ -688,6 +688,8 @@ HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 // Icons from the program's resources (see ResourceRegistry.h); hInstance is ignored.
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
+// A bitmap of the program's resources (hInstance is ignored); name may be MAKEINTRESOURCE(id).
+HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR name);
 BOOL DestroyIcon(HICON hIcon);
 
 // Resources of the program, from its resource registry (ResourceRegistry.h).

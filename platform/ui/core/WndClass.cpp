@@ -13,6 +13,7 @@ struct ClassTable
     std::vector<std::unique_ptr<CWndClass>> owned;
     const CWndClass* pDefaultChild = nullptr;
     const CWndClass* pDefaultTopLevel = nullptr;
+    const CWndClass* pForeign = nullptr;
 };
 
 ClassTable& Table()
@@ -101,6 +102,25 @@ void CWndClassRegistry::SetDefaultTopLevel(const CWndClass* pClass)
     ClassTable& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     t.pDefaultTopLevel = pClass;
+}
+
+void CWndClassRegistry::SetForeign(const CWndClass* pClass)
+{
+    ClassTable& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.pForeign = pClass;
+}
+
+const CWndClass* CWndClassRegistry::Foreign()
+{
+    ClassTable& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.pForeign;
+}
+
+LRESULT CWndClass::Send(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    return DispatchToWindow(p->Handle(), msg, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------------------------

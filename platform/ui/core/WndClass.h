@@ -112,6 +112,14 @@ public:
     virtual bool IsDialog() const { return false; }
     virtual bool IsFrame() const { return false; }
     virtual CWnd* NewObject() const;
+    // ShowWindow, SetForegroundWindow, SendMessage and IsWindow of a window of the class. The
+    // defaults serve our own windows; the class of other processes' windows reaches them over X.
+    virtual BOOL Show(WndRecord* p, int nCmdShow) const;
+    virtual BOOL Activate(WndRecord* p) const;
+    virtual LRESULT Send(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const;
+    virtual BOOL Exists(HWND h) const { return TRUE; }
+    // WM_SHOWWINDOW to a window whose visibility changes; false when its handler destroyed it.
+    static bool NotifyShowing(WndRecord* p, bool bWasVisible, int nCmdShow);
     // The window procedure of a class registered with RegisterClass(Ex): windows of it that no
     // framework object owns get their messages there. NULL for the framework's classes.
     virtual WNDPROC ClassWndProc() const { return nullptr; }
@@ -141,6 +149,9 @@ public:
     // The fallbacks: registered by the plain window and the frame classes.
     static void SetDefaultChild(const CWndClass* pClass);
     static void SetDefaultTopLevel(const CWndClass* pClass);
+    // The class of other processes' top-level windows (their records are made by the core).
+    static void SetForeign(const CWndClass* pClass);
+    static const CWndClass* Foreign();
 };
 
 template <class T>

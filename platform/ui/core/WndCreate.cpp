@@ -32,8 +32,7 @@ HWND CreateWindowRecord(CWnd* pWnd, CREATESTRUCT& cs)
     if (pWnd)
         pWnd->m_hWnd = h;
     wxWindow* pParentWx = pParentRec ? pParentRec->pWx : nullptr;
-    wxWindow* pWx = pWnd ? pWnd->CreateWxWindow(cs, bChild ? pParentWx : nullptr)
-                         : pClass->CreateWidget(pRec, cs, bChild ? pParentWx : nullptr);
+    wxWindow* pWx = pClass->CreateWidget(pRec, cs, bChild ? pParentWx : nullptr);
     if (!pWx && !pRec->bLight)
     {
         DestroyWindowTree(h);

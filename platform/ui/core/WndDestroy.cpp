@@ -2,7 +2,6 @@
 #include <wx/wx.h>
 #include "WndClass.h"
 #include "CWinApp.h"
-#include "X11Window.h"
 
 void DestroyWindowTree(HWND h)
 {
@@ -96,5 +95,9 @@ BOOL IsWindow(HWND hWnd)
     bool bForeign = false;
     if (!LiveHandle(hWnd, &bForeign))
         return FALSE;
-    return bForeign ? X11IsWindow(hWnd) : TRUE;
+    // Another process's window lives as long as the X server knows it.
+    if (!bForeign)
+        return TRUE;
+    const CWndClass* pForeign = CWndClassRegistry::Foreign();
+    return pForeign && pForeign->Exists(hWnd);
 }

@@ -5,6 +5,7 @@
 #include "WndClass.h"
 #include "CodePage.h"
 #include "Gdi.h"
+#include "WndDC.h"
 #include "KernelObject.h"
 
 wxString WxFromGbk(const char* psz)

@@ -179,6 +179,7 @@ HWND AfxHandleFromX11Window(unsigned long xid)
     // Another process's window keeps its handle for the life of the process.
     auto* pRec = new WndRecord;
     pRec->bForeign = true;
+    pRec->pClass = CWndClassRegistry::Foreign();
     pRec->xidForeign = xid;
     HWND h = RegisterRecord(pRec);
     std::lock_guard<std::mutex> guard(t.lock);

@@ -2,7 +2,6 @@
 #include <wx/wx.h>
 #include <mutex>
 #include "WndClass.h"
-#include "X11Window.h"
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -13,9 +12,7 @@ LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    if (pRec->bForeign)
-        return X11SendMessage(hWnd, msg, wParam, lParam);
-    return DispatchToWindow(hWnd, msg, wParam, lParam);
+    return pRec->pClass->Send(pRec, msg, wParam, lParam);
 }
 
 UINT RegisterWindowMessage(LPCSTR lpString)

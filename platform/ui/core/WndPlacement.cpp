@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include "WndClass.h"
 #include "TopLevelWnd.h"
-#include "X11Topmost.h"
+#include "DesktopHooks.h"
 
 wxWindow* HostOf(WndRecord* p, int* pdx, int* pdy)
 {
@@ -147,7 +147,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 if (bTop && !(uFlags & SWP_NOACTIVATE))
                     tl->Raise();
                 if (bTop)
-                    X11KeepTopmostAbove(hWnd);
+                    KeepTopmostAbove(hWnd);
             }
         }
         else if (hWndInsertAfter == HWND_TOP)

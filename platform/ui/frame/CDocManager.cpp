@@ -4,6 +4,12 @@
 
 IMPLEMENT_DYNAMIC(CDocManager, CCmdTarget)
 
+// The application's documents are this manager's.
+static const bool s_bDocumentsMaker = [] {
+    CAppDocuments::SetMaker([]() -> CAppDocuments* { return new CDocManager; });
+    return true;
+}();
+
 CDocManager::~CDocManager()
 {
     for (CDocTemplate* p : m_templateList)

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <vector>
+#include "CAppDocuments.h"
 #include "CCmdTarget.h"
 #include "CCreateContext.h"
 #include "UiExport.h"
 
 PARVEL_UI_BEGIN_EXPORTS
 
-class CDocManager : public CCmdTarget
+class CDocManager : public CCmdTarget, public CAppDocuments
 {
     DECLARE_DYNAMIC(CDocManager)
 public:
@@ -17,12 +18,12 @@ public:
     ~CDocManager() override;
 
     // The manager owns its templates and deletes them with itself.
-    void AddDocTemplate(CDocTemplate* pTemplate);
-    POSITION GetFirstDocTemplatePosition() const;
-    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
-    void OnFileNew();
-    void CloseAllDocuments(BOOL bEndSession);
-    int GetOpenDocumentCount() const;
+    void AddDocTemplate(CDocTemplate* pTemplate) override;
+    POSITION GetFirstDocTemplatePosition() const override;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const override;
+    void OnFileNew() override;
+    void CloseAllDocuments(BOOL bEndSession) override;
+    int GetOpenDocumentCount() const override;
 
 private:
     std::vector<CDocTemplate*> m_templateList;

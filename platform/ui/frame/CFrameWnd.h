@@ -30,6 +30,7 @@ public:
     BOOL LoadAccelTable(LPCSTR lpszResourceName);
     HACCEL m_hAccelTable;
     void PostNcDestroy() override;  // frames delete themselves
+    BOOL IsFrameWnd() const override { return TRUE; }
     void SetMessageText(LPCSTR lpszText) {}
 
     // Document/view. A frame made with a create context (LoadFrame's pContext) makes its view

@@ -5,6 +5,7 @@
 #include "WndClass.h"
 #include "CMDIChildWndEx.h"
 #include "CMDIFrameWndEx.h"
+#include "MdiTabs.h"
 #include "CWinApp.h"
 
 IMPLEMENT_DYNCREATE(CMDIChildWndEx, CFrameWnd)
@@ -18,7 +19,7 @@ BOOL CMDIChildWndEx::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD d
 {
     if (!pParentWnd)
         pParentWnd = dynamic_cast<CMDIFrameWndEx*>(AfxGetMainWnd());
-    if (!pParentWnd || !pParentWnd->GetTabs())
+    if (!pParentWnd || !AfxMDITabsOf(pParentWnd->GetSafeHwnd()))
         return FALSE;
     m_pMDIFrame = pParentWnd;
     return CWnd::CreateEx(0, lpszClassName ? lpszClassName : "AfxMDIChild", lpszWindowName, (dwStyle | WS_CHILD) & ~WS_POPUP, rect, pParentWnd, 0,
@@ -46,8 +47,7 @@ public:
     bool IsFrame() const override { return true; }
     wxWindow* CreateWidget(WndRecord* p, const CREATESTRUCT& cs, wxWindow*) const override
     {
-        auto* pFrame = dynamic_cast<CMDIFrameWndEx*>(CWnd::FromHandlePermanent(cs.hwndParent));
-        wxAuiNotebook* pTabs = pFrame ? pFrame->GetTabs() : nullptr;
+        wxAuiNotebook* pTabs = AfxMDITabsOf(cs.hwndParent);
         const CWndClass* pPlain = CWndClassRegistry::Find("AfxWnd");
         if (!pTabs || !pPlain)
             return nullptr;

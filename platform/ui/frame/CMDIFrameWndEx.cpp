@@ -12,6 +12,7 @@
 #include "CMFCMenuBar.h"
 #include "CMFCToolBarButton.h"
 #include "WxMenu.h"
+#include "MdiTabs.h"
 #include "Gdi.h"
 
 IMPLEMENT_DYNAMIC(CMDIFrameWndEx, CFrameWnd)
@@ -73,6 +74,12 @@ BOOL CMDIFrameWndEx::PreCreateWindow(CREATESTRUCT& cs)
     if (!cs.lpszClass)
         cs.lpszClass = "AfxMDIFrame";
     return CFrameWnd::PreCreateWindow(cs);
+}
+
+wxAuiNotebook* AfxMDITabsOf(HWND hFrame)
+{
+    auto* pFrame = dynamic_cast<CMDIFrameWndEx*>(CWnd::FromHandlePermanent(hFrame));
+    return pFrame ? pFrame->m_pTabs : nullptr;
 }
 
 void CMDIFrameWndEx::BuildClientArea(wxWindow* pWx)

@@ -126,7 +126,6 @@ public:
     // Inside the framework: the wx windows that bars and tabs are made in.
     void BuildClientArea(wxWindow* pFrameWidget);
     wxWindow* GetDockParent() const;
-    wxAuiNotebook* GetTabs() const { return m_pTabs; }
     void OnChildCreated(CMDIChildWndEx* pChild);
     void OnChildDestroyed(CMDIChildWndEx* pChild);
     void OnChildTextChanged(CMDIChildWndEx* pChild);
@@ -153,6 +152,7 @@ protected:
     wxPanel* m_pDock;
     wxBoxSizer* m_pDockSizer;
     wxAuiNotebook* m_pTabs;
+    friend wxAuiNotebook* AfxMDITabsOf(HWND hFrame);
     HWND m_hActiveChild;
     class CMFCMenuBar* m_pMenuBar;
     std::vector<std::vector<CBasePane*>> m_rows;

@@ -8,8 +8,6 @@
 
 IMPLEMENT_DYNAMIC(CMFCMenuBar, CBasePane)
 
-MenuImageProvider AfxMenuImagesOf(CWnd* pOwner);
-
 CMFCMenuBar::CMFCMenuBar() : m_pFrame(nullptr), m_hMenu(nullptr) {}
 
 CMFCMenuBar::~CMFCMenuBar() {}

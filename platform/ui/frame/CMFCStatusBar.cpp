@@ -62,9 +62,15 @@ public:
 PARVEL_REGISTER_WNDCLASS(CMFCStatusBarClass);
 }  // namespace
 
+// The wx bar a status bar window shows.
+static wxStatusBar* WxBarOf(const CWnd* pBar)
+{
+    return dynamic_cast<wxStatusBar*>(pBar->GetWxWindow());
+}
+
 void CMFCStatusBar::CallAfterPlace()
 {
-    if (wxStatusBar* pBar = GetWxStatusBar())
+    if (wxStatusBar* pBar = WxBarOf(this))
     {
         HWND h = m_hWnd;
         pBar->CallAfter([this, h] {
@@ -74,14 +80,9 @@ void CMFCStatusBar::CallAfterPlace()
     }
 }
 
-wxStatusBar* CMFCStatusBar::GetWxStatusBar() const
-{
-    return dynamic_cast<wxStatusBar*>(GetWxWindow());
-}
-
 BOOL CMFCStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar || nIDCount <= 0)
         return FALSE;
     for (Pane& p : m_panes)
@@ -149,7 +150,7 @@ void CMFCStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
 
 BOOL CMFCStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL)
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar || nIndex < 0 || nIndex >= GetCount())
         return FALSE;
     m_panes[(size_t)nIndex].strText = lpszNewText ? lpszNewText : "";
@@ -159,7 +160,7 @@ BOOL CMFCStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL)
 
 CString CMFCStatusBar::GetPaneText(int nIndex) const
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar || nIndex < 0 || nIndex >= GetCount())
         return CString();
     // What the bar shows.
@@ -181,7 +182,7 @@ int CMFCStatusBar::GetPaneWidth(int nIndex) const
 
 void CMFCStatusBar::ApplyWidths()
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar || m_panes.empty())
         return;
     std::vector<int> widths;
@@ -193,7 +194,7 @@ void CMFCStatusBar::ApplyWidths()
 
 void CMFCStatusBar::SetPaneIcon(int nIndex, HBITMAP hBmp, COLORREF clrTransparent, BOOL)
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar || nIndex < 0 || nIndex >= GetCount())
         return;
     Pane& p = m_panes[(size_t)nIndex];
@@ -240,7 +241,7 @@ CString CMFCStatusBar::GetTipText(int nIndex) const
 void CMFCStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     wxRect rc;
     if (pBar && nIndex >= 0 && nIndex < GetCount() && pBar->GetFieldRect(nIndex, rc))
         *lpRect = RECT{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height};
@@ -248,7 +249,7 @@ void CMFCStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 
 void CMFCStatusBar::PlaceIcons()
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar)
         return;
     for (int i = 0; i < GetCount(); ++i)
@@ -264,7 +265,7 @@ void CMFCStatusBar::PlaceIcons()
 
 void CMFCStatusBar::OnMotion(int x, int y)
 {
-    wxStatusBar* pBar = GetWxStatusBar();
+    wxStatusBar* pBar = WxBarOf(this);
     if (!pBar)
         return;
     int hit = -1;

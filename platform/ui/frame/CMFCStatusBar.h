@@ -23,8 +23,6 @@ PARVEL_UI_BEGIN_EXPORTS
 #define SBARS_SIZEGRIP 0x0100
 #define SBT_TOOLTIPS 0x0800
 
-class wxStatusBar;
-
 class CMFCStatusBar : public CBasePane
 {
     DECLARE_DYNAMIC(CMFCStatusBar)
@@ -56,7 +54,6 @@ public:
     void GetItemRect(int nIndex, LPRECT lpRect) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    wxStatusBar* GetWxStatusBar() const;
     // Inside the framework: the icons follow the panes; the tip follows the pointer.
     void CallAfterPlace();
     void OnMotion(int x, int y);

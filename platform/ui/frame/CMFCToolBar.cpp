@@ -102,9 +102,10 @@ public:
 PARVEL_REGISTER_WNDCLASS(CMFCToolBarClass);
 }  // namespace
 
-wxToolBar* CMFCToolBar::GetWxToolBar() const
+// The wx bar a toolbar window shows.
+static wxToolBar* WxBarOf(const CWnd* pBar)
 {
-    return dynamic_cast<wxToolBar*>(GetWxWindow());
+    return dynamic_cast<wxToolBar*>(pBar->GetWxWindow());
 }
 
 BOOL CMFCToolBar::LoadToolBar(UINT uiResID, UINT, UINT, BOOL bLocked, UINT, UINT, UINT)
@@ -244,7 +245,7 @@ void CMFCToolBar::SetButtonStyle(int nIndex, UINT nStyle)
         return;
     UINT old = p->m_nStyle;
     p->m_nStyle = nStyle;
-    wxToolBar* pBar = GetWxToolBar();
+    wxToolBar* pBar = WxBarOf(this);
     if (!pBar || p->IsSeparator() || old == nStyle)
         return;
     int id = AfxWxIdOf(p->m_nID);
@@ -259,7 +260,7 @@ void CMFCToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 void CMFCToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    wxToolBar* pBar = GetWxToolBar();
+    wxToolBar* pBar = WxBarOf(this);
     CMFCToolBarButton* p = GetButton(nIndex);
     if (!pBar || !p)
         return;
@@ -300,7 +301,7 @@ void CMFCToolBar::EnableCustomizeButton(BOOL bEnable, int iCustomizeCmd, const C
 
 void CMFCToolBar::Rebuild()
 {
-    wxToolBar* pBar = GetWxToolBar();
+    wxToolBar* pBar = WxBarOf(this);
     if (!pBar)
         return;
     // Controls of buttons stay alive across a rebuild; only the tools are made again.

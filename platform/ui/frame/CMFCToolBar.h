@@ -37,8 +37,6 @@ struct TOOLBAR_TEMPLATE_DATA
     int nIDs;
 };
 
-class wxToolBar;
-
 // The picture of each command as the loaded toolbars give it.
 class CCommandManager
 {
@@ -90,9 +88,6 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void AdjustLayout() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-    // Inside the framework: the wx bar.
-    wxToolBar* GetWxToolBar() const;
 
 protected:
     void Rebuild();

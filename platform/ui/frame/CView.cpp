@@ -2,7 +2,7 @@
 
 #include "CDocument.h"
 #include "CFrameWnd.h"
-#include "GdiDC.h"
+#include "WndDC.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 

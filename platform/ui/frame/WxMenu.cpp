@@ -205,9 +205,6 @@ void AfxEndTrackedMenu(UINT nID)
     });
 }
 
-// Menus of a frame show its pictures (OnDrawMenuImage); defined with the MDI frame.
-MenuImageProvider AfxMenuImagesOf(CWnd* pOwner);
-
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCRECT)
 {
     if (!::IsMenu(hMenu) || !::IsWindow(hWnd))

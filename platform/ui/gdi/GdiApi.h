@@ -207,8 +207,6 @@ typedef struct tagTEXTMETRICA
 // Device contexts.
 HDC CreateCompatibleDC(HDC hdc);  // hdc may be NULL (the screen)
 BOOL DeleteDC(HDC hdc);
-HDC GetDC(HWND hWnd);  // NULL: the screen; drawing reaches the window when released
-int ReleaseDC(HWND hWnd, HDC hdc);
 HWND WindowFromDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 
@@ -221,8 +219,6 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirect(const LOGFONTA* lf);
-// A bitmap of the program's resources (hInstance is ignored); name may be MAKEINTRESOURCE(id).
-HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR name);
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);

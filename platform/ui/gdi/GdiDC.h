@@ -1,4 +1,4 @@
-// Framework device contexts: CDC, and the window-bound CPaintDC, CClientDC and CWindowDC.
+// The framework's device context, CDC. The window-bound ones are the windowing core's (WndDC.h).
 #pragma once
 
 #include "CString.h"
@@ -7,8 +7,6 @@
 #include "UiExport.h"
 
 PARVEL_UI_BEGIN_EXPORTS
-
-class CWnd;
 
 class CDC
 {
@@ -29,7 +27,6 @@ public:
 
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
-    CWnd* GetWindow() const;
 
     CGdiObject* SelectObject(CGdiObject* obj);
     CBitmap* SelectObject(CBitmap* bitmap);
@@ -80,50 +77,6 @@ public:
 protected:
     bool m_bTemporary = false;
     friend struct CDCWrappers;
-};
-
-typedef struct tagPAINTSTRUCT
-{
-    HDC hdc;
-    BOOL fErase;
-    RECT rcPaint;
-} PAINTSTRUCT, *LPPAINTSTRUCT;
-
-// Valid inside a window's WM_PAINT: its drawing reaches the window when EndPaint runs.
-HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps);
-BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
-
-class CPaintDC : public CDC
-{
-public:
-    explicit CPaintDC(CWnd* pWnd);
-    ~CPaintDC() override;
-    PAINTSTRUCT m_ps{};
-
-protected:
-    HWND m_hWnd = nullptr;
-};
-
-// The window's client area; what is drawn appears when the DC is released.
-class CClientDC : public CDC
-{
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-protected:
-    HWND m_hWnd = nullptr;
-};
-
-// The whole window; with NULL the whole screen, whose lines go over every window.
-class CWindowDC : public CDC
-{
-public:
-    explicit CWindowDC(CWnd* pWnd);
-    ~CWindowDC() override;
-
-protected:
-    HWND m_hWnd = nullptr;
 };
 
 PARVEL_UI_END_EXPORTS

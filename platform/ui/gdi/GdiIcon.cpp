@@ -2,7 +2,7 @@
 #include <wx/wx.h>
 #include <wx/image.h>
 #include "GdiImpl.h"
-#include "WndRecord.h"
+#include "GdiHost.h"
 
 using namespace gdi;
 
@@ -11,8 +11,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH
     DC* dc = LookUpDC(hdc);
     if (!dc || !dc->bitmap || !hIcon) return FALSE;
     BOOL ok = FALSE;
-    RunOnGui([&] {
-        const wxBitmap* bmp = WxBitmapOfIcon(hIcon);
+    OnGuiThread([&] {
+        const wxBitmap* bmp = IconPicture(hIcon);
         if (!bmp || !bmp->IsOk()) return;
         wxImage img = bmp->ConvertToImage();
         if (cx <= 0) cx = img.GetWidth();

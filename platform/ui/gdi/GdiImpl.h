@@ -100,7 +100,6 @@ Font* DefaultFont();
 
 // Windows DCs: the windowing side moves the back buffer to the screen.
 HDC MakeWindowDC(HWND hwnd, int cx, int cy, bool paint);
-void FlushWindowDC(DC* dc);  // defined with the wx code
 
 // The screen DC, whose lines go onto the X root window in the DC's raster operation.
 bool IsScreenDC(const DC* dc);

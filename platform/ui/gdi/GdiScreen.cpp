@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 #include "GdiImpl.h"
-#include "WndRecord.h"
+#include "GdiHost.h"
 
 namespace gdi
 {
@@ -47,7 +47,7 @@ void ScreenLine(DC* dc, int x0, int y0, int x1, int y1)
     }
     COLORREF c = dc->pen->color;
     int function = XFunctionOf(dc->rop2);
-    RunOnGui([&] {
+    OnGuiThread([&] {
         GdkDisplay* gd = gdk_display_get_default();
         if (!gd || !GDK_IS_X11_DISPLAY(gd) || pts.empty()) return;
         Display* d = GDK_DISPLAY_XDISPLAY(gd);

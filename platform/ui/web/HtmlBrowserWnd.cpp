@@ -3,8 +3,33 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include "HtmlBrowserWnd.h"
+#include "WndClass.h"
 
 IMPLEMENT_DYNAMIC(CHtmlBrowserWnd, CWnd)
+
+// The control's window class: its widget holds the web view its object was given, in a box.
+class CHtmlBrowserWndClass : public CWndClass
+{
+public:
+    CHtmlBrowserWndClass() : CWndClass("AfxHtmlBrowser") {}
+    wxWindow* CreateWidget(WndRecord* p, const CREATESTRUCT&, wxWindow* pParent) const override
+    {
+        auto* pWnd = dynamic_cast<CHtmlBrowserWnd*>(p->pWnd);
+        if (!pParent || !pWnd || !pWnd->m_pView)
+            return nullptr;
+        GtkWidget* pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        // wx destroys the box with its window and drops its own reference; the object's keeps the
+        // box until the object goes (not disowned: a disowned wx window would drop that as well).
+        g_object_ref_sink(pBox);
+        pWnd->m_pBox = pBox;
+        g_object_add_weak_pointer(G_OBJECT(pBox), reinterpret_cast<gpointer*>(&pWnd->m_pBox));
+        gtk_box_pack_start(GTK_BOX(pBox), GTK_WIDGET(pWnd->m_pView), TRUE, TRUE, 0);
+        gtk_widget_show(GTK_WIDGET(pWnd->m_pView));
+        gtk_widget_show(pBox);
+        return new wxNativeWindow(pParent, wxID_ANY, pBox);
+    }
+};
+PARVEL_REGISTER_WNDCLASS(CHtmlBrowserWndClass);
 
 BEGIN_MESSAGE_MAP(CHtmlBrowserWnd, CWnd)
     ON_WM_DESTROY()
@@ -29,27 +54,12 @@ BOOL CHtmlBrowserWnd::CreateBrowser(WebKitWebView* pView, CWnd* pParent, UINT nI
 {
     m_pView = pView;
     g_object_ref_sink(m_pView);
-    if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), pParent, nID))
+    if (!Create("AfxHtmlBrowser", nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), pParent, nID))
     {
         DropWebView();
         return FALSE;
     }
     return TRUE;
-}
-
-wxWindow* CHtmlBrowserWnd::CreateWxWindow(const CREATESTRUCT&, wxWindow* pParent)
-{
-    if (!pParent || !m_pView)
-        return nullptr;
-    m_pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    // wx destroys the box with its window and drops its own reference; ours keeps the box until
-    // this object goes (not disowned: a disowned wx window would drop our reference as well).
-    g_object_ref_sink(m_pBox);
-    g_object_add_weak_pointer(G_OBJECT(m_pBox), reinterpret_cast<gpointer*>(&m_pBox));
-    gtk_box_pack_start(GTK_BOX(m_pBox), GTK_WIDGET(m_pView), TRUE, TRUE, 0);
-    gtk_widget_show(GTK_WIDGET(m_pView));
-    gtk_widget_show(m_pBox);
-    return new wxNativeWindow(pParent, wxID_ANY, m_pBox);
 }
 
 void CHtmlBrowserWnd::ReplaceWebView(WebKitWebView* pView)

@@ -1,6 +1,6 @@
-// CHtmlBrowserWnd: the browser control, a child window that shows one WebKitWebView. Its widget
-// is a GTK box wrapped for wx, so that the web view inside can be exchanged (a page's new window
-// must be a web view made for it). Destroying it tells the parent with WM_PARENTNOTIFY
+// CHtmlBrowserWnd: the browser control, a child window of the class "AfxHtmlBrowser" that shows
+// one WebKitWebView. Its widget is a GTK box wrapped for wx, so that the web view inside can be
+// exchanged (a page's new window must be a web view made for it). Destroying it tells the parent with WM_PARENTNOTIFY
 // (WM_DESTROY in the low word, the control's handle in lParam) before it goes.
 #pragma once
 
@@ -26,7 +26,6 @@ public:
     void* m_pSignalData = nullptr;
 
 protected:
-    wxWindow* CreateWxWindow(const CREATESTRUCT& cs, wxWindow* pParent) override;
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -34,4 +33,5 @@ private:
     void DropWebView();
     GtkWidget* m_pBox;
     WebKitWebView* m_pView;
+    friend class CHtmlBrowserWndClass;
 };

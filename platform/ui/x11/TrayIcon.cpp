@@ -10,8 +10,6 @@
 #include "WndRecord.h"
 #include "TrayIcon.h"
 
-const wxBitmap* WxBitmapOfIcon(HICON h);
-
 namespace
 {
 struct TrayIcon

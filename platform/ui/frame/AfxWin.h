@@ -16,6 +16,5 @@
 #include "CFrameWnd.h"
 #include "CWinThread.h"
 #include "CWinApp.h"
-#if __has_include("Gdi.h")
 #include "Gdi.h"
-#endif
+#include "WndDC.h"

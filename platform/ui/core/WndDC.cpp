@@ -8,9 +8,8 @@
 #include <wx/window.h>
 
 #include "GdiImpl.h"
-#include "GdiDC.h"
+#include "WndDC.h"
 #include "CWnd.h"
-#include "ResourceRegistry.h"
 #include "WinUser.h"
 
 #include <algorithm>
@@ -104,14 +103,14 @@ SIZE ClientSize(HWND hwnd)
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
-}  // namespace
-
 void FlushWindowDC(DC* dc)
 {
     if (!dc || dc->kind != kWindowDC || !dc->ownBuffer || !dc->hwnd) return;
     FlushCall call{dc};
     AfxRunOnGuiThread(&FlushOnGui, &call);
 }
+
+}  // namespace
 
 }  // namespace gdi
 
@@ -205,22 +204,3 @@ CWindowDC::~CWindowDC()
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
 int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->GetSafeHdc()) : 0; }
-
-CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
-
-HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
-{
-    const void* data = nullptr;
-    DWORD size = 0;
-    if (!name || !CResourceRegistry::FindData(name, RT_BITMAP, &data, &size))
-    {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    return gdi::BitmapFromImage(data, size);
-}
-
-BOOL CBitmap::LoadBitmap(UINT nIDResource)
-{
-    return Attach((HGDIOBJ)::LoadBitmap(nullptr, MAKEINTRESOURCE(nIDResource)));
-}

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "WinTypes.h"
-#include "UiExport.h"
+#include "BaseExport.h"
 
 
-PARVEL_UI_BEGIN_EXPORTS
+PARVEL_BASE_BEGIN_EXPORTS
 
 #define GMEM_FIXED 0x0000u
 #define GMEM_MOVEABLE 0x0002u
@@ -22,4 +22,4 @@ HGLOBAL GlobalFree(HGLOBAL h);  // NULL on success, the handle on failure
 size_t GlobalSize(HGLOBAL h);
 HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags);
 
-PARVEL_UI_END_EXPORTS
+PARVEL_BASE_END_EXPORTS

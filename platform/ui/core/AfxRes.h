@@ -6,3 +6,4 @@
 #define ID_EDIT_COPY 0xE122
 #define ID_EDIT_CUT 0xE123
 #define ID_EDIT_PASTE 0xE125
+#define ID_APP_EXIT 0xE141
