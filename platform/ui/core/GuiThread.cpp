@@ -281,6 +281,7 @@ void AfxWinTerm()
         return;
     ServeGuiCalls();
     ForEachTopLevel([](HWND h) { ::DestroyWindow(h); });
+    ReleaseSharedIcons();
     if (wxTheApp)
         wxTheApp->OnExit();
     wxEntryCleanup();
