@@ -155,7 +155,8 @@ void CFrameTest::SetUp()
     SetOptionUrl("message", s_devnet->Url("message").c_str());
     SetOptionUrl("update", s_devnet->Url("update").c_str());
     SetOptionUrl("query", s_devnet->Url("query").c_str());
-    g_pszQueryTokenUrl = strdup(s_devnet->Url("querytoken").c_str());
+    m_strQueryTokenUrl = s_devnet->Url("querytoken");
+    g_pszQueryTokenUrl = m_strQueryTokenUrl.c_str();
     SetMinuteToOff(10);
     SetFirstRun(0);
     SetMiniSizeAtExit(0);

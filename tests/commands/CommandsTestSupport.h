@@ -60,4 +60,5 @@ protected:
     static inline std::unique_ptr<CDevnetProcess> s_devnet;
     CMainFrame* m_pFrame = nullptr;
     HWND m_hFrame = nullptr;
+    std::string m_strQueryTokenUrl;  // what g_pszQueryTokenUrl points at during the test
 };
