@@ -282,6 +282,7 @@ void AfxWinTerm()
     ServeGuiCalls();
     ForEachTopLevel([](HWND h) { ::DestroyWindow(h); });
     ReleaseSharedIcons();
+    ReleaseKilledTimers();
     if (wxTheApp)
         wxTheApp->OnExit();
     wxEntryCleanup();
