@@ -33,7 +33,9 @@ void CppSQLite3DB::Open(const char* szFile)
 void CppSQLite3DB::Close()
 {
     if (m_pDB) {
-        sqlite3_close(m_pDB);
+        // A query still open keeps the connection until it is finished; plain close would
+        // refuse and lose the handle.
+        sqlite3_close_v2(m_pDB);
         m_pDB = nullptr;
     }
 }

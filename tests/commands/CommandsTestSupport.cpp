@@ -70,7 +70,8 @@ void CFrameTest::SetUp()
     SetIdleTimeSource(nullptr);
     PointOptionsAt(*m_devnet, {OptionText::MessageUrl, OptionText::UpdateClientUrl, OptionText::QueryLink});
     SetOptionText(OptionText::AccountLoginUrl, m_devnet->Url("cas_http"));
-    g_pszQueryTokenUrl = strdup(m_devnet->Url("querytoken").c_str());
+    m_strQueryTokenUrl = m_devnet->Url("querytoken");
+    g_pszQueryTokenUrl = m_strQueryTokenUrl.c_str();
     SetMinuteToOff(10);
     SetFirstRun(0);
     SetMiniSizeAtExit(0);

@@ -42,4 +42,5 @@ protected:
 
     // Makes and shows the frame (SetUp does it once).
     void MakeFrame();
+    std::string m_strQueryTokenUrl;  // what g_pszQueryTokenUrl points at during the test
 };

@@ -225,6 +225,29 @@ TEST_F(MainFrameTest, CreationBuildsTheSearchBarStatusBarAndTrayButNoMenus)
     EXPECT_NE(AfxGetTrayIconX11Window(m_hFrame, 128), 0ul);
 }
 
+TEST_F(MainFrameTest, RebuildingTheSearchBarPutsTheBoxsOwnToolBackEveryTime)
+{
+    CMFCToolBar& bar = m_pFrame->m_wndSearchBar;
+    wxToolBar* pBar = bar.GetWxToolBar();
+    ASSERT_TRUE(pBar);
+    auto* pBox = dynamic_cast<CMFCToolBarEditBoxButton*>(bar.GetButton(0));
+    ASSERT_TRUE(pBox && pBox->GetEditBox());
+    wxWindow* pEdit = pBox->GetEditBox()->GetWxWindow();
+    wxToolBarToolBase* pTool = pBar->GetToolByPos(0);
+    ASSERT_TRUE(pTool && pTool->IsControl());
+    // Every rebuild makes the plain tools again; the box's tool is the same record, not a new one.
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(bar.RemoveButton(1));
+        EXPECT_EQ(pBar->GetToolByPos(0), pTool);
+        ASSERT_EQ(bar.InsertButton(CMFCToolBarButton(ID_WAYBILL_QUERY, -1, "查询")), 1);
+        ASSERT_EQ(pBar->GetToolsCount(), 2u);
+        EXPECT_EQ(pBar->GetToolByPos(0), pTool);
+        EXPECT_EQ(pTool->GetControl(), pEdit);
+        EXPECT_FALSE(pBar->GetToolByPos(1)->IsControl());
+    }
+}
+
 TEST_F(MainFrameTest, ServerMenusAreBuiltOnceWithDepthFirstIdsAndFlattenedToolbars)
 {
     // The first page, still loading, stands in the window list.

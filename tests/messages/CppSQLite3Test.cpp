@@ -5,6 +5,8 @@
 #include "MessagesTestUtil.h"
 #include "SqlTextBuffer.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <string>
 
@@ -93,6 +95,33 @@ TEST(CppSQLite3Test, QueryCursorAndItsChecks)
               "SQLITE_ERROR[1]: integer overflow");
     db.Close();
     EXPECT_FALSE(db.IsOpen());
+}
+
+TEST(CppSQLite3Test, ClosingWhileAQueryIsOpenFreesTheConnectionWhenTheQueryEnds)
+{
+    CTempFolder tmp;
+    const std::string file = tmp.Path() + "/z.db";
+    {
+        CppSQLite3DB db;
+        db.Open(file.c_str());
+        db.RunStatement("create table t(a); insert into t values (1), (2)");
+    }
+    const sqlite3_int64 nBefore = sqlite3_memory_used();
+    for (int i = 0; i < 10; ++i) {
+        CppSQLite3Query q;
+        {
+            CppSQLite3DB db;
+            db.Open(file.c_str());
+            q = db.RunQuery("select a from t order by a");
+            db.Close();
+            EXPECT_FALSE(db.IsOpen());
+        }
+        // The query still reads its rows after the close.
+        EXPECT_EQ(q.ColumnInt(0), 1);
+        q.Step();
+        EXPECT_EQ(q.ColumnInt(0), 2);
+    }
+    EXPECT_EQ(sqlite3_memory_used(), nBefore);
 }
 
 } // namespace

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include "OptionCtrl.h"
 #include "TestFolder.h"
 
 namespace
 {
+// Only the option control may destroy a record: the records a test makes are kept for the whole
+// run, as the control's own is.
+COptionData& Keep(COptionData* pData)
+{
+    static auto& kept = *new std::vector<COptionData*>;
+    kept.push_back(pData);
+    return *pData;
+}
+
 // Every field through its getter, in record order.
 std::vector<std::string> AllFields(const COptionData& d)
 {
@@ -26,8 +36,7 @@ std::vector<std::string> AllFields(const COptionData& d)
 
 TEST(OptionData, DefaultsOfANewRecord)
 {
-    // The destructor is the option control's alone: this record is never destroyed.
-    const COptionData& d = *new COptionData;
+    const COptionData& d = Keep(new COptionData);
     const std::vector<std::string> expected = {
         "http://" PARVEL_HOST_WEB "/kesta/index_cas.php",
         "", "", "http://" PARVEL_HOST_WEB "/kesta/kesta_cas_login.php", "",
@@ -108,11 +117,11 @@ TEST(OptionData, CopyEqualsItsSourceFieldByField)
     ctrl.EnableMiniSizeAtExit(3);
     ctrl.SetOptionInfo(25);
     const COptionData& src = COptionCtrl::GetOptionData();
-    const COptionData& copy = *new COptionData(src);
+    const COptionData& copy = Keep(new COptionData(src));
     EXPECT_EQ(AllFields(src), AllFields(copy));
     EXPECT_EQ(7, copy.IsLargeIcons());
     EXPECT_EQ(25, copy.GetMinuteToOff());
-    COptionData& assigned = *new COptionData;
+    COptionData& assigned = Keep(new COptionData);
     assigned = src;
     EXPECT_EQ(AllFields(src), AllFields(assigned));
     EXPECT_STREQ("用户", assigned.GetUserNameA());

@@ -1070,6 +1070,20 @@ TEST_F(PagesTest, TheMenuKeyAndShiftF10OpenTheEditMenuAtThePagesFocus)
     }
 }
 
+TEST_F(PagesTest, TheMainWindowGoingTakesEveryPageDocumentWithIt)
+{
+    ASSERT_TRUE(OpenFirstPage());
+    ASSERT_TRUE(OpenPage("/kesta/pages/external.php"));
+    POSITION pos = theApp.GetFirstDocTemplatePosition();
+    CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+    ASSERT_TRUE(pTemplate && pTemplate->GetFirstDocPosition());
+    EXPECT_EQ(g_nOpenPages, 2);
+    // The last page is kept only while the main window is shown: destroyed, it takes that one too.
+    ::DestroyWindow(m_hFrame);
+    EXPECT_EQ(pTemplate->GetFirstDocPosition(), nullptr);
+    EXPECT_EQ(g_nOpenPages, 0);
+}
+
 TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewIsFinalized)
 {
     ASSERT_TRUE(OpenFirstPage());

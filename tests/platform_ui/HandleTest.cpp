@@ -54,7 +54,36 @@ void ExpectStale(HWND h)
     EXPECT_EQ(::GetWindowLongPtr(h, GWL_STYLE), 0);
     EXPECT_EQ(CWnd::FromHandle(h), nullptr);
 }
+
+// Notes whether it was still on the screen when it heard WM_DESTROY.
+class CDestroyWitness : public CWnd
+{
+public:
+    int m_nVisibleAtDestroy = -1;
+    afx_msg void OnDestroy()
+    {
+        m_nVisibleAtDestroy = ::IsWindowVisible(m_hWnd);
+        CWnd::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDestroyWitness, CWnd)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
 }  // namespace
+
+// Handlers on the way out ask whether the window is still shown (a last document stays while its
+// main window is visible): by WM_DESTROY it is off the screen, as on Windows.
+TEST_F(HandleFixture, AWindowAndItsChildrenAreOffTheScreenWhenTheyHearWmDestroy)
+{
+    CDestroyWitness top, child;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 300, 200), nullptr, 0));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+    ASSERT_TRUE(::IsWindowVisible(child.m_hWnd));
+    top.DestroyWindow();
+    EXPECT_EQ(0, top.m_nVisibleAtDestroy);
+    EXPECT_EQ(0, child.m_nVisibleAtDestroy);
+}
 
 TEST_F(HandleFixture, TenThousandChildrenOpenAndCloseAndTheRecordsGoWithThem)
 {

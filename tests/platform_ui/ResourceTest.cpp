@@ -1,6 +1,8 @@
-// Resources of the program: strings through CString::LoadString, embedded files by id and type.
+// Resources of the program: strings through CString::LoadString, embedded files by id and type,
+// shared icons.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 #include "AfxWin.h"
 
 namespace
@@ -39,4 +41,20 @@ TEST(Resource, EmbeddedFileIsFoundByIdAndType)
     HRSRC hn = FindResource(nullptr, "config", RT_RCDATA);
     ASSERT_NE(nullptr, hn);
     EXPECT_EQ(10u, SizeofResource(nullptr, hn));
+}
+
+TEST(Resource, AnIconIsOneSharedHandleHoweverOftenItIsLoaded)
+{
+    // Every window and tray step loads its icon again: the records must not grow with it.
+    std::set<HICON> handles;
+    for (int i = 0; i < 50; ++i)
+        handles.insert(LoadIcon(nullptr, MAKEINTRESOURCE(345)));
+    ASSERT_EQ(1u, handles.size());
+    HICON h = *handles.begin();
+    ASSERT_NE(nullptr, h);
+    // Destroying a shared icon leaves it to the others who show it.
+    EXPECT_TRUE(DestroyIcon(h));
+    EXPECT_EQ(h, LoadIcon(nullptr, MAKEINTRESOURCE(345)));
+    EXPECT_EQ(nullptr, LoadIcon(nullptr, MAKEINTRESOURCE(346)));
+    EXPECT_FALSE(DestroyIcon(nullptr));
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <thread>
 #include "AfxWin.h"
 #include "GuiEnvironment.h"
@@ -35,10 +36,11 @@ bool Closed(CWaitDialog& dlg)
 }
 
 // Every show starts a thread that may look at the dialog a moment after the show returned: the
-// tests' dialogs live as long as the process, as the application's one does.
+// tests' dialogs live until the process ends, as the application's one does.
 CWaitDialog& NewDialog()
 {
-    return *new CWaitDialog;
+    static std::list<CWaitDialog> s_dialogs;
+    return s_dialogs.emplace_back();
 }
 
 CString Title(CWaitDialog& dlg)

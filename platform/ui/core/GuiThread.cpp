@@ -288,6 +288,8 @@ void AfxWinTerm()
         return;
     ServeGuiCalls();
     ForEachTopLevel([](HWND h) { ::DestroyWindow(h); });
+    ReleaseSharedIcons();
+    ReleaseKilledTimers();
     if (wxTheApp)
         wxTheApp->OnExit();
     wxEntryCleanup();

@@ -12,6 +12,10 @@ void DestroyWindowTree(HWND h)
     if (CaptureWindow() == h)
         ReleaseCapture();
     p->timers.clear();
+    // A window is off the screen before it hears WM_DESTROY: what its children do on the way
+    // out sees it hidden, as on Windows.
+    if (!p->hParent && p->pWx && p->pWx->IsShown())
+        p->pWx->Hide();
     DispatchToWindow(h, WM_DESTROY, 0, 0);
     std::vector<HWND> kids = p->children;
     for (HWND c : kids)

@@ -1,6 +1,8 @@
 // What window painting shares: fonts, colours from the parent, icons and cursors.
 #include <wx/wx.h>
 #include <wx/mstream.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include "WndClass.h"
 #include "CodePage.h"
@@ -128,6 +130,11 @@ static bool ImageFromBytes(const void* pData, DWORD dwSize, wxImage& img)
     return img.LoadFile(in, wxBITMAP_TYPE_ANY) && img.IsOk();
 }
 
+// Icons of the resources are shared, as Windows' are: one record per resource, made on the GUI
+// thread the first time it is asked for and freed when the windowing layer ends (the table itself
+// is never destroyed, so no exit-time destructor frees a wx object after wx is gone).
+static auto& g_sharedIcons = *new std::map<const void*, std::unique_ptr<IconRecord>>;
+
 HICON LoadIcon(HINSTANCE, LPCSTR lpIconName)
 {
     const void* pData = nullptr;
@@ -136,22 +143,29 @@ HICON LoadIcon(HINSTANCE, LPCSTR lpIconName)
         !CResourceRegistry::FindData(lpIconName, RT_GROUP_ICON, &pData, &dwSize))
         return nullptr;
     return CallOnGui<HICON>([&]() -> HICON {
-        wxImage img;
-        if (!ImageFromBytes(pData, dwSize, img))
-            return nullptr;
-        auto* r = new IconRecord;
-        r->bitmap = wxBitmap(img);
-        r->icon.CopyFromBitmap(r->bitmap);
-        return (HICON)r;
+        std::unique_ptr<IconRecord>& r = g_sharedIcons[pData];
+        if (!r)
+        {
+            wxImage img;
+            if (!ImageFromBytes(pData, dwSize, img))
+                return nullptr;
+            r = std::make_unique<IconRecord>();
+            r->bitmap = wxBitmap(img);
+            r->icon.CopyFromBitmap(r->bitmap);
+        }
+        return (HICON)r.get();
     });
 }
 
 BOOL DestroyIcon(HICON hIcon)
 {
-    if (!hIcon)
-        return FALSE;
-    // Windows may still show it: icons live as long as the process.
-    return TRUE;
+    // A shared icon stays until the windowing layer ends: other windows may still show it.
+    return hIcon ? TRUE : FALSE;
+}
+
+void ReleaseSharedIcons()
+{
+    g_sharedIcons.clear();
 }
 
 void ApplyWindowIcon(WndRecord* p)

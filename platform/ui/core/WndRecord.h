@@ -154,6 +154,10 @@ PARVEL_UI_API wxFont FontOfRecord(WndRecord* pRec);
 PARVEL_UI_API wxFont WxFontFromHandle(HFONT hFont);
 // The picture of an icon handle (LoadIcon), NULL for none.
 PARVEL_UI_API const wxBitmap* WxBitmapOfIcon(HICON h);
+// Frees the icons LoadIcon made; only when no window shows one any more.
+void ReleaseSharedIcons();
+// Deletes the killed timers still waiting for the loop's next turn.
+void ReleaseKilledTimers();
 PARVEL_UI_API wxColour WxColourOf(COLORREF c);
 
 // Focus and capture state of the GUI thread.

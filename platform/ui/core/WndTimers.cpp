@@ -1,5 +1,6 @@
 // Timers: WM_TIMER to the window (or its callback) on the GUI thread.
 #include <wx/wx.h>
+#include <set>
 #include "WndClass.h"
 
 namespace
@@ -21,6 +22,14 @@ public:
     UINT_PTR m_nID;
     TIMERPROC m_pfn;
 };
+
+// Killed timers are deleted at the next turn of the loop, never inside their own Notify; those
+// still waiting when the windowing layer ends are deleted then. Used on the GUI thread only.
+std::set<wxTimer*>& KilledTimers()
+{
+    static auto* s = new std::set<wxTimer*>;
+    return *s;
+}
 }  // namespace
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
@@ -60,9 +69,19 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     if (it == p->timers.end())
         return FALSE;
     it->second->Stop();
-    // Not deleted inside its own Notify: freed at the next turn of the loop.
     wxTimer* t = it->second.release();
     p->timers.erase(it);
-    wxTheApp->CallAfter([t] { delete t; });
+    KilledTimers().insert(t);
+    wxTheApp->CallAfter([t] {
+        if (KilledTimers().erase(t))
+            delete t;
+    });
     return TRUE;
+}
+
+void ReleaseKilledTimers()
+{
+    for (wxTimer* t : KilledTimers())
+        delete t;
+    KilledTimers().clear();
 }

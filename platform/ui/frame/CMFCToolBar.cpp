@@ -1,5 +1,7 @@
 // CMFCToolBar on a wx tool bar inside the frame's dock area.
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <wx/wx.h>
 #include <wx/toolbar.h>
 #include <wx/dcgraph.h>
@@ -304,13 +306,14 @@ void CMFCToolBar::Rebuild()
     wxToolBar* pBar = WxBarOf(this);
     if (!pBar)
         return;
-    // Controls of buttons stay alive across a rebuild; only the tools are made again.
+    // Controls of buttons stay alive across a rebuild: deleting a control's tool would destroy the
+    // control, so their tools are taken out and put back; the other tools are made again.
+    std::vector<wxToolBarToolBase*> controlTools;
     while (pBar->GetToolsCount() > 0)
     {
         wxToolBarToolBase* t = pBar->GetToolByPos(0);
-        // Deleting a control's tool would destroy the control; its small record is let go.
         if (t->IsControl() && t->GetControl())
-            pBar->RemoveTool(t->GetId());
+            controlTools.push_back(pBar->RemoveTool(t->GetId()));
         else
             pBar->DeleteToolByPos(0);
     }
@@ -331,7 +334,15 @@ void CMFCToolBar::Rebuild()
         }
         if (auto* pCtl = dynamic_cast<wxControl*>(p->CreateControl(this, pBar)))
         {
-            pBar->AddControl(pCtl);
+            auto it = std::find_if(controlTools.begin(), controlTools.end(),
+                                   [pCtl](wxToolBarToolBase* t) { return t->GetControl() == pCtl; });
+            if (it != controlTools.end())
+            {
+                pBar->AddTool(*it);
+                controlTools.erase(it);
+            }
+            else
+                pBar->AddControl(pCtl);
             continue;
         }
         wxBitmap bmp;

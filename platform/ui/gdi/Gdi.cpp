@@ -14,23 +14,25 @@ void (*g_onDestroyed)(const void*) = nullptr;
 
 namespace {
 
+// The registry is never destroyed: objects that statics own (the application's dialogs) are
+// deleted at exit after the function-local statics have gone, and must still find their handles.
 std::mutex& RegistryLock()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::unordered_set<const void*>& Live()
 {
-    static std::unordered_set<const void*> s;
-    return s;
+    static auto* s = new std::unordered_set<const void*>;
+    return *s;
 }
 
 // DCs are kept apart from objects so an HDC is never taken for an HGDIOBJ.
 std::unordered_set<const void*>& LiveDCs()
 {
-    static std::unordered_set<const void*> s;
-    return s;
+    static auto* s = new std::unordered_set<const void*>;
+    return *s;
 }
 
 Brush* MakeStockBrush(COLORREF c, bool hollow)
