@@ -228,7 +228,7 @@ TEST_F(MainFrameTest, CreationBuildsTheSearchBarStatusBarAndTrayButNoMenus)
 TEST_F(MainFrameTest, RebuildingTheSearchBarPutsTheBoxsOwnToolBackEveryTime)
 {
     CMFCToolBar& bar = m_pFrame->m_wndSearchBar;
-    wxToolBar* pBar = bar.GetWxToolBar();
+    auto* pBar = dynamic_cast<wxToolBar*>(bar.GetWxWindow());
     ASSERT_TRUE(pBar);
     auto* pBox = dynamic_cast<CMFCToolBarEditBoxButton*>(bar.GetButton(0));
     ASSERT_TRUE(pBox && pBox->GetEditBox());
