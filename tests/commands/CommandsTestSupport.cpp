@@ -65,8 +65,6 @@ void CFrameTest::SetUp()
     setenv("PARVEL_AUTOSTART_SYSTEM", (std::string(szCwd) + "/autostart-system").c_str(), 1);
     // The program's place, which names its autorun value.
     COptionCtrl().SetPathInfo((std::string(szCwd) + "/Parvel").c_str());
-    AnswerMessageBoxes("IDOK");
-    ClearMessageBoxes();
     SetIdleTimeSource(nullptr);
     PointOptionsAt(*m_devnet, {OptionText::MessageUrl, OptionText::UpdateClientUrl, OptionText::QueryLink});
     SetOptionText(OptionText::AccountLoginUrl, m_devnet->Url("cas_http"));

@@ -4,6 +4,7 @@
 #include <string>
 #include "CommonControlsTest.h"
 #include "CListCtrl.h"
+#include "CEdit.h"
 
 TEST(ListCtrlTest, RowsColumnsAndSelectionChangesReachTheParent)
 {
@@ -120,4 +121,43 @@ TEST(ListCtrlTest, MessagesCheckTheirRowsAndColumns)
         (n.uNew & LVIS_SELECTED ? gained : lost) += 1;
     EXPECT_EQ(gained, 5);
     EXPECT_EQ(lost, 4);
+}
+
+// The list's rows and header are inner parts of its widget; a point on them names the list.
+TEST(ListCtrlTest, APointOnTheListNamesTheList)
+{
+    CNotifyParent parent;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(20, 20, 420, 220), &parent, 21));
+    list.InsertColumn(0, "序号", LVCFMT_LEFT, 80);
+    for (const char* t : {"r0", "r1", "r2"})
+        list.InsertItem(list.GetItemCount(), t);
+    // A second widget keeps wx from stretching a sole child over the whole frame.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(20, 240, 120, 260), &parent, 22));
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    CRect rcParent, rcList;
+    // The window manager may place the window after it shows: wait for the parent to answer.
+    ASSERT_TRUE(WaitFor([&] {
+        parent.GetWindowRect(&rcParent);
+        return parent.IsWindowVisible() && ::WindowFromPoint(CPoint(rcParent.right - 5, rcParent.bottom - 5)) == parent.m_hWnd;
+    }));
+    list.GetWindowRect(&rcList);
+    RECT rcRow{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(list.SendMessage(LVM_GETITEMRECT, 1, (LPARAM)&rcRow));
+    struct CASE
+    {
+        const char* pszWhat;
+        POINT pt;
+        HWND hExpected;
+    } cases[] = {
+        {"a row", {rcList.left + rcRow.left + 10, rcList.top + (rcRow.top + rcRow.bottom) / 2}, list.m_hWnd},
+        {"the header", {rcList.left + 10, rcList.top + 5}, list.m_hWnd},
+        {"below the rows", {rcList.left + 10, rcList.bottom - 5}, list.m_hWnd},
+        {"the parent beside the list", {rcList.right + 10, rcList.top + 10}, parent.m_hWnd},
+        {"the other child", {rcList.left + 10, rcList.bottom + 30}, edit.m_hWnd},
+        {"no window", {rcParent.right + 50, rcParent.bottom + 50}, nullptr},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(::WindowFromPoint(c.pt), c.hExpected) << c.pszWhat;
 }

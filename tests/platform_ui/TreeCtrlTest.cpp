@@ -84,7 +84,6 @@ TEST(TreeCtrlTest, MessagesRefuseStaleItemsAndAnswerLiveOnes)
         *(HTREEITEM*)&rc = h;
         return send(TVM_GETITEMRECT, TRUE, (LPARAM)&rc) && rc.right > rc.left && rc.bottom > rc.top;
     };
-    // The stale handle is asked about before any insert: a new item may get its address.
     RunSteps({
         {"previous of the second", [&] { return send(TVM_GETNEXTITEM, TVGN_PREVIOUS, (LPARAM)hB); }, (LRESULT)hA},
         {"previous of the first", [&] { return send(TVM_GETNEXTITEM, TVGN_PREVIOUS, (LPARAM)hA); }, 0},
@@ -124,6 +123,93 @@ TEST(TreeCtrlTest, MessagesRefuseStaleItemsAndAnswerLiveOnes)
     // Only the selection that took place was reported.
     ASSERT_EQ(parent.notes.size(), 1u);
     EXPECT_EQ(parent.notes[0].hNew, (void*)hA);
+}
+
+// A new item may take a deleted item's place in memory; the deleted item's handle must still
+// be refused by every message that takes one, and leave the new item as it was.
+TEST(TreeCtrlTest, ADeletedItemsHandleNeverNamesALaterItem)
+{
+    CNotifyParent parent;
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 200, 300), &parent, 22));
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return parent.IsWindowVisible() != FALSE; }));
+    HTREEITEM hTop = tree.InsertItem("top");
+    tree.InsertItem("head", hTop);
+    tree.Expand(hTop, TVE_EXPAND);
+
+    auto send = [&](UINT msg, WPARAM w, LPARAM l) { return tree.SendMessage(msg, w, l); };
+    auto insert = [&](HTREEITEM hParent, HTREEITEM hAfter) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = hParent;
+        ins.hInsertAfter = hAfter;
+        ins.item.mask = TVIF_TEXT;
+        ins.item.pszText = const_cast<LPSTR>("inserted");
+        return (HTREEITEM)send(TVM_INSERTITEM, 0, (LPARAM)&ins);
+    };
+    auto itemState = [&](HTREEITEM h) {
+        TVITEM it{};
+        it.mask = TVIF_STATE;
+        it.hItem = h;
+        return send(TVM_GETITEM, 0, (LPARAM)&it) ? (LRESULT)it.state : -1;
+    };
+    struct CASE
+    {
+        const char* pszWhat;
+        std::function<LRESULT(HTREEITEM hStale)> use;
+        LRESULT nExpected;
+        UINT nAdded = 0;  // items the use adds
+    } cases[] = {
+        {"delete", [&](HTREEITEM h) { return send(TVM_DELETEITEM, 0, (LPARAM)h); }, FALSE},
+        {"select", [&](HTREEITEM h) { return send(TVM_SELECTITEM, TVGN_CARET, (LPARAM)h); }, FALSE},
+        {"expand", [&](HTREEITEM h) { return send(TVM_EXPAND, TVE_EXPAND, (LPARAM)h); }, FALSE},
+        {"state", [&](HTREEITEM h) { return itemState(h); }, -1},
+        {"set text",
+         [&](HTREEITEM h) {
+             TVITEM it{};
+             it.mask = TVIF_TEXT;
+             it.hItem = h;
+             it.pszText = const_cast<LPSTR>("changed");
+             return send(TVM_SETITEM, 0, (LPARAM)&it);
+         },
+         FALSE},
+        {"rectangle",
+         [&](HTREEITEM h) {
+             RECT rc{};
+             *(HTREEITEM*)&rc = h;
+             return send(TVM_GETITEMRECT, TRUE, (LPARAM)&rc);
+         },
+         FALSE},
+        {"child", [&](HTREEITEM h) { return send(TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)h); }, 0},
+        {"next", [&](HTREEITEM h) { return send(TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)h); }, 0},
+        {"previous", [&](HTREEITEM h) { return send(TVM_GETNEXTITEM, TVGN_PREVIOUS, (LPARAM)h); }, 0},
+        {"parent", [&](HTREEITEM h) { return send(TVM_GETNEXTITEM, TVGN_PARENT, (LPARAM)h); }, 0},
+        {"insert under it", [&](HTREEITEM h) { return (LRESULT)insert(h, TVI_LAST); }, 0},
+        // An unknown place to insert after means the end.
+        {"insert after it", [&](HTREEITEM h) { return send(TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)insert(hTop, h)); }, 0, 1},
+    };
+    for (const CASE& c : cases)
+    {
+        HTREEITEM hOld = tree.InsertItem("old", hTop);
+        ASSERT_TRUE(tree.DeleteItem(hOld));
+        HTREEITEM hNew = tree.InsertItem("new", hTop);
+        HTREEITEM hChild = tree.InsertItem("child", hNew);
+        HTREEITEM hTail = tree.InsertItem("tail", hTop);
+        ASSERT_TRUE(hNew && hChild && hTail);
+        EXPECT_NE(hNew, hOld) << c.pszWhat;
+        UINT nCount = tree.GetCount();
+
+        EXPECT_EQ(c.use(hOld), c.nExpected) << c.pszWhat;
+
+        EXPECT_EQ(std::string((LPCSTR)tree.GetItemText(hNew)), "new") << c.pszWhat;
+        EXPECT_EQ(itemState(hNew), 0) << c.pszWhat;
+        EXPECT_EQ(tree.GetChildItem(hNew), hChild) << c.pszWhat;
+        EXPECT_EQ(tree.GetNextSiblingItem(hNew), hTail) << c.pszWhat;
+        EXPECT_EQ(tree.GetCount(), nCount + c.nAdded) << c.pszWhat;
+        EXPECT_TRUE(parent.notes.empty()) << c.pszWhat;
+        while (HTREEITEM h = tree.GetNextSiblingItem(tree.GetChildItem(hTop)))
+            ASSERT_TRUE(tree.DeleteItem(h));
+    }
 }
 
 TEST(TreeCtrlTest, ItemTextIsCutToTheCallersBuffer)

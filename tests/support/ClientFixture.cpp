@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 
+#include "ClientEnvironment.h"
 #include "GuiWait.h"
 #include "ParvelApp.h"
 #include "TrayHost.h"
@@ -27,6 +28,9 @@ void CClientFixture::SetUp()
         s_trayHost.Start();
     s_bTrayStarted = true;
     ASSERT_TRUE(WaitFor([] { return TrayOwner() != 0; }, 10000)) << "no tray host";
+    // The boxes an earlier test in the process saw, or the answer it chose, are not this test's.
+    AnswerMessageBoxes("IDOK");
+    ClearMessageBoxes();
     m_devnet = std::make_unique<CDevnetProcess>(DevnetArgs());
     ASSERT_TRUE(m_devnet->IsReady()) << m_devnet->Log();
 }

@@ -1,7 +1,7 @@
 // A test of the client's main frame in this process, on real windows: one tray host for the whole
 // run, devnet on free ports for each test (started with DevnetArgs()), and the frame MakeFrame
-// shows, destroyed after the test. The suite points the options it needs at devnet
-// (PointOptionsAt, OptionOverrides.h).
+// shows, destroyed after the test. Each test starts with an empty message-box log and boxes
+// answered IDOK. The suite points the options it needs at devnet (PointOptionsAt, OptionOverrides.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 // The tree view window class on a wx tree control with a hidden root that stands for TVI_ROOT.
-// Item handles are checked against the live items, so a stale one is refused, never followed.
+// An item's handle is a number the control never gives out twice, looked up among the live items:
+// wx may put a new item at a deleted one's address, so the address cannot be the handle.
 // CTreeCtrl over its messages.
 #include <wx/wx.h>
 #include <wx/treectrl.h>
 #include <cstring>
-#include <set>
+#include <unordered_map>
 #include "WndClass.h"
 #include "CTreeCtrl.h"
 
@@ -12,36 +13,47 @@ IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 namespace
 {
+// The item carries its handle, so that an item found in the control gives its handle back.
+struct CTreeItemHandle : wxTreeItemData
+{
+    explicit CTreeItemHandle(HTREEITEM h) : h(h) {}
+    HTREEITEM h;
+};
+
 struct CTreeState : CWndState
 {
     wxTreeItemId root;
-    std::set<void*> live;
+    std::unordered_map<HTREEITEM, wxTreeItemId> live;
+    ULONG_PTR nLastHandle = 0;  // counts up from 1, far below TVI_ROOT and its kin
     HTREEITEM hSelected = nullptr;  // as last reported
 };
 
 wxTreeCtrl* TreeOf(WndRecord* p) { return p ? dynamic_cast<wxTreeCtrl*>(p->pWx) : nullptr; }
 
-HTREEITEM ToHandle(CTreeState* s, const wxTreeItemId& id)
+HTREEITEM ToHandle(wxTreeCtrl* t, CTreeState* s, const wxTreeItemId& id)
 {
     if (!id.IsOk()) return nullptr;
     if (id == s->root) return TVI_ROOT;
-    return (HTREEITEM)id.GetID();
+    auto* data = static_cast<CTreeItemHandle*>(t->GetItemData(id));
+    return data ? data->h : nullptr;
 }
 
 // The item of a handle, invalid for a handle that names no live item. TVI_ROOT is the root.
 wxTreeItemId ToItem(CTreeState* s, HTREEITEM h)
 {
     if (h == TVI_ROOT) return s->root;
-    if (!h || !s->live.count((void*)h)) return wxTreeItemId();
-    return wxTreeItemId((void*)h);
+    auto it = s->live.find(h);
+    return it == s->live.end() ? wxTreeItemId() : it->second;
 }
 
 void Forget(wxTreeCtrl* t, CTreeState* s, const wxTreeItemId& id)
 {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId c = t->GetFirstChild(id, cookie); c.IsOk(); c = t->GetNextChild(id, cookie)) Forget(t, s, c);
-    if (id != s->root) s->live.erase(id.GetID());
-    if (s->hSelected == (HTREEITEM)id.GetID()) s->hSelected = nullptr;
+    if (id == s->root) return;
+    HTREEITEM h = ToHandle(t, s, id);
+    s->live.erase(h);
+    if (s->hSelected == h) s->hSelected = nullptr;
 }
 
 // Tells the parent when the selection is not the one reported last.
@@ -52,7 +64,7 @@ void ReportSelection(HWND h)
     if (!t) return;
     CTreeState* s = StateOf<CTreeState>(p);
     wxTreeItemId sel = t->GetSelection();
-    HTREEITEM hNew = sel.IsOk() && sel != s->root ? (HTREEITEM)sel.GetID() : nullptr;
+    HTREEITEM hNew = sel.IsOk() && sel != s->root ? ToHandle(t, s, sel) : nullptr;
     if (hNew == s->hSelected) return;
     HTREEITEM hOld = s->hSelected;
     s->hSelected = hNew;
@@ -93,8 +105,10 @@ LRESULT OnInsertItem(wxTreeCtrl* t, CTreeState* s, const TVINSERTSTRUCT* ins)
     else
         id = t->InsertItem(parent, ToItem(s, ins->hInsertAfter), text);
     if (!id.IsOk()) return 0;
-    s->live.insert(id.GetID());
-    return (LRESULT)id.GetID();
+    auto h = (HTREEITEM)++s->nLastHandle;
+    t->SetItemData(id, new CTreeItemHandle(h));
+    s->live[h] = id;
+    return (LRESULT)h;
 }
 
 LRESULT OnDeleteItem(HWND h, wxTreeCtrl* t, CTreeState* s, HTREEITEM hItem)
@@ -114,30 +128,30 @@ LRESULT OnGetNextItem(wxTreeCtrl* t, CTreeState* s, UINT nCode, HTREEITEM hItem)
     switch (nCode)
     {
     case TVGN_ROOT:
-        return (LRESULT)ToHandle(s, t->GetFirstChild(s->root, cookie));
+        return (LRESULT)ToHandle(t, s, t->GetFirstChild(s->root, cookie));
     case TVGN_CHILD:
     {
         wxTreeItemId id = ToItem(s, hItem ? hItem : TVI_ROOT);
-        return id.IsOk() ? (LRESULT)ToHandle(s, t->GetFirstChild(id, cookie)) : 0;
+        return id.IsOk() ? (LRESULT)ToHandle(t, s, t->GetFirstChild(id, cookie)) : 0;
     }
     case TVGN_NEXT:
     case TVGN_PREVIOUS:
     {
         wxTreeItemId id = ToChildItem(s, hItem);
         if (!id.IsOk()) return 0;
-        return (LRESULT)ToHandle(s, nCode == TVGN_NEXT ? t->GetNextSibling(id) : t->GetPrevSibling(id));
+        return (LRESULT)ToHandle(t, s, nCode == TVGN_NEXT ? t->GetNextSibling(id) : t->GetPrevSibling(id));
     }
     case TVGN_PARENT:
     {
         wxTreeItemId id = ToChildItem(s, hItem);
         if (!id.IsOk()) return 0;
         wxTreeItemId parent = t->GetItemParent(id);
-        return parent == s->root ? 0 : (LRESULT)ToHandle(s, parent);
+        return parent == s->root ? 0 : (LRESULT)ToHandle(t, s, parent);
     }
     case TVGN_CARET:
     {
         wxTreeItemId sel = t->GetSelection();
-        return sel.IsOk() && sel != s->root ? (LRESULT)sel.GetID() : 0;
+        return sel.IsOk() && sel != s->root ? (LRESULT)ToHandle(t, s, sel) : 0;
     }
     }
     return 0;

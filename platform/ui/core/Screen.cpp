@@ -55,8 +55,12 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 HWND WindowFromPoint(POINT pt)
 {
     return CallOnGui<HWND>([&]() -> HWND {
-        wxWindow* w = wxFindWindowAtPoint(wxPoint(pt.x, pt.y));
-        return w ? HandleOfWx(w) : nullptr;
+        // The point may land on a control's inner part (a list's rows), which is no window of
+        // ours: the nearest window around it is. A top-level window ends the walk.
+        for (wxWindow* w = wxFindWindowAtPoint(wxPoint(pt.x, pt.y)); w; w = w->IsTopLevel() ? nullptr : w->GetParent())
+            if (HWND h = HandleOfWx(w))
+                return h;
+        return nullptr;
     });
 }
 
