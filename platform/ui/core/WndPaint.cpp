@@ -1,6 +1,7 @@
 // What window painting shares: fonts, colours from the parent, icons and cursors.
 #include <wx/wx.h>
 #include <wx/mstream.h>
+#include <map>
 #include <mutex>
 #include "WndClass.h"
 #include "CodePage.h"
@@ -135,14 +136,21 @@ HICON LoadIcon(HINSTANCE, LPCSTR lpIconName)
     if (!CResourceRegistry::FindData(lpIconName, RT_ICON, &pData, &dwSize) &&
         !CResourceRegistry::FindData(lpIconName, RT_GROUP_ICON, &pData, &dwSize))
         return nullptr;
+    // A resource's icon is shared, as on Windows, where nobody destroys what LoadIcon gave: a
+    // dialog made at every lock must not make its icon again. The map is the GUI thread's alone.
     return CallOnGui<HICON>([&]() -> HICON {
+        static std::map<const void*, HICON> s_shared;
+        HICON& hIcon = s_shared[pData];
+        if (hIcon)
+            return hIcon;
         wxImage img;
         if (!ImageFromBytes(pData, dwSize, img))
             return nullptr;
         auto* r = new IconRecord;
         r->bitmap = wxBitmap(img);
         r->icon.CopyFromBitmap(r->bitmap);
-        return (HICON)r;
+        hIcon = (HICON)r;
+        return hIcon;
     });
 }
 
