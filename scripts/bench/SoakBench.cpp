@@ -512,14 +512,15 @@ bool CSoakDriver::TipMessage()
     for (int i = 0; i < 20; ++i)
     {
         int nQueued = 0;
-        const CNewsItem* pHead = nullptr;
+        std::string strHead;
         POINT pt{};
         bool bShown = false;
         OnGui([&] {
             CNewsTipWnd& tip = NewsTipBox()->Tip();
             bShown = tip.IsVisible();
             nQueued = NewsTipBox()->Count();
-            pHead = NewsTipBox()->ItemAt(0);
+            const CNewsItem* pHead = NewsTipBox()->ItemAt(0);
+            strHead = pHead ? pHead->id : "";
             RECT rc{};
             ::GetWindowRect(tip.GetSafeHwnd(), &rc);
             const RECT& r = tip.Item(CNewsTipWnd::ItemClose).rect;
@@ -528,8 +529,13 @@ bool CSoakDriver::TipMessage()
         if (!bShown && nQueued == 0)
             return true;
         // The tip shows before it moves into its corner: a click that missed is made again where it
-        // stands. A poll's message may come meanwhile, so the close is told by the head that went.
-        if (!XdoClickAt(pt.x, pt.y) || !WaitOnGui([&] { return NewsTipBox()->ItemAt(0) != pHead; }, 3000))
+        // stands. A poll's message may come meanwhile, so the close is told by the head that went,
+        // by its id: the poll's new message may take the closed one's memory.
+        auto headWent = [&] {
+            const CNewsItem* pNow = NewsTipBox()->ItemAt(0);
+            return !pNow || pNow->id != strHead;
+        };
+        if (!XdoClickAt(pt.x, pt.y) || !WaitOnGui(headWent, 3000))
             ++nMissed;
         if (nMissed > 3)
             return Fail("the tip's close did nothing");
