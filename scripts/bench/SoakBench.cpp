@@ -156,7 +156,7 @@ struct SETTINGS
     int nCycles = 10000;
     int nEvery = 50;
     int nWarmup = -1;  // -1: a fifth of the cycles
-    bool bSteps = false;  // what each step of a cycle left in window records and drawing objects
+    bool bSteps = false;  // what each step of a cycle left behind, and each long answer
     std::vector<std::string> faults;
 };
 
@@ -164,9 +164,12 @@ struct SETTINGS
 class CStallProbe
 {
 public:
-    void Start(HWND hFrame)
+    // bLog: each answer of 100 ms or more outside requests goes to stderr with its start on the
+    // monotonic clock, to be matched with a profile of the GUI thread.
+    void Start(HWND hFrame, bool bLog)
     {
         m_hFrame = hFrame;
+        m_bLog = bLog;
         m_thread = std::thread([this] { Run(); });
     }
     void Stop()
@@ -223,6 +226,8 @@ private:
             ::SendMessage(m_hFrame, WM_NULL, 0, 0);
             const MARK b = Mark();
             const double dOutside = (b.t - a.t) - InRequests(a, b);
+            if (m_bLog && dOutside >= 100)
+                fprintf(stderr, "stall %.1f ms from %.3f s (%s)\n", dOutside, a.t / 1000, pszStep);
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 if (dOutside > m_dOutside)
@@ -236,6 +241,7 @@ private:
     }
 
     HWND m_hFrame = nullptr;
+    bool m_bLog = false;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::mutex m_lock;
@@ -506,14 +512,15 @@ bool CSoakDriver::TipMessage()
     for (int i = 0; i < 20; ++i)
     {
         int nQueued = 0;
-        const CNewsItem* pHead = nullptr;
+        std::string strHead;
         POINT pt{};
         bool bShown = false;
         OnGui([&] {
             CNewsTipWnd& tip = NewsTipBox()->Tip();
             bShown = tip.IsVisible();
             nQueued = NewsTipBox()->Count();
-            pHead = NewsTipBox()->ItemAt(0);
+            const CNewsItem* pHead = NewsTipBox()->ItemAt(0);
+            strHead = pHead ? pHead->id : "";
             RECT rc{};
             ::GetWindowRect(tip.GetSafeHwnd(), &rc);
             const RECT& r = tip.Item(CNewsTipWnd::ItemClose).rect;
@@ -522,8 +529,13 @@ bool CSoakDriver::TipMessage()
         if (!bShown && nQueued == 0)
             return true;
         // The tip shows before it moves into its corner: a click that missed is made again where it
-        // stands. A poll's message may come meanwhile, so the close is told by the head that went.
-        if (!XdoClickAt(pt.x, pt.y) || !WaitOnGui([&] { return NewsTipBox()->ItemAt(0) != pHead; }, 3000))
+        // stands. A poll's message may come meanwhile, so the close is told by the head that went,
+        // by its id: the poll's new message may take the closed one's memory.
+        auto headWent = [&] {
+            const CNewsItem* pNow = NewsTipBox()->ItemAt(0);
+            return !pNow || pNow->id != strHead;
+        };
+        if (!XdoClickAt(pt.x, pt.y) || !WaitOnGui(headWent, 3000))
             ++nMissed;
         if (nMissed > 3)
             return Fail("the tip's close did nothing");
@@ -588,12 +600,22 @@ bool CSoakDriver::Cycle()
         {
             static long s_nRecords = AfxWindowRecordCount();
             static DWORD s_nGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+            static long s_nThreads = ProcStatusValue(getpid(), "Threads");
+            static int s_nFds = OpenFdCount(getpid());
+            static long s_nRssKb = RssKb(getpid());
             const long nRecords = AfxWindowRecordCount();
             const DWORD nGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-            fprintf(stderr, "cycle %d after %s: records %+ld gdi %+ld\n", m_nCycle, g_pszStep.load(),
-                    nRecords - s_nRecords, (long)nGdi - (long)s_nGdi);
+            const long nThreads = ProcStatusValue(getpid(), "Threads");
+            const int nFds = OpenFdCount(getpid());
+            const long nRssKb = RssKb(getpid());
+            fprintf(stderr, "cycle %d after %s: records %+ld gdi %+ld threads %+ld fds %+d rss %+ld kB\n", m_nCycle,
+                    g_pszStep.load(), nRecords - s_nRecords, (long)nGdi - (long)s_nGdi, nThreads - s_nThreads,
+                    nFds - s_nFds, nRssKb - s_nRssKb);
             s_nRecords = nRecords;
             s_nGdi = nGdi;
+            s_nThreads = nThreads;
+            s_nFds = nFds;
+            s_nRssKb = nRssKb;
         }
         g_pszStep = pszName;
         return true;
@@ -713,7 +735,7 @@ int CSoakDriver::Run()
 {
     if (!SignOn())
         return 3;
-    m_probe.Start(FrameHwnd());
+    m_probe.Start(FrameHwnd(), m_settings.bSteps);
     m_dStartMs = NowMs();
     WorkersIdle();
     m_samples.push_back(Sample());

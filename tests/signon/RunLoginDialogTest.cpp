@@ -149,6 +149,27 @@ TEST_F(RunLoginDialogTest, OkGivesTheWindowBackWithTheNewSignOnAndItsTimers)
     EXPECT_TRUE(WaitOnGui([&] { return m_pFrame->m_nIdleTicks > 0; }, 3000));
 }
 
+TEST_F(RunLoginDialogTest, EveryLockShowsTheOneIconOfTheDialog)
+{
+    // Each lock makes the dialog anew: its icon is the program's one, not a new one per lock.
+    HICON hIcons[2] = {};
+    for (HICON& hIcon : hIcons)
+    {
+        EXPECT_TRUE(Unlock([&](HWND hDlg) {
+            OnGui([&] { hIcon = (HICON)::SendMessage(hDlg, WM_GETICON, ICON_BIG, 0); });
+            OnGui([&] {
+                CWnd* pDlg = CWnd::FromHandle(hDlg);
+                CSecureEdit* pEdit = DYNAMIC_DOWNCAST(CSecureEdit, pDlg->GetDlgItem(IDC_EDIT_PASSWORD));
+                ASSERT_NE(pEdit, nullptr);
+                pEdit->SetRealText("k8s-Pass");
+            });
+            ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, IDOK));
+        }));
+    }
+    EXPECT_NE(hIcons[0], nullptr);
+    EXPECT_EQ(hIcons[0], hIcons[1]);
+}
+
 TEST_F(RunLoginDialogTest, CancelEndsTheClient)
 {
     BOOL bResult = Unlock([&](HWND hDlg) {
