@@ -31,6 +31,8 @@
 #include "ParvelDoc.h"
 #include "ParvelView.h"
 #include "PrivateMember.h"
+#include "ProcessFigures.h"
+#include "ProcessTree.h"
 #include "TestFiles.h"
 #include "VelkorMenu.h"
 #include "WndRecord.h"
@@ -188,6 +190,7 @@ int main(int argc, char** argv)
         long rss50 = 0;
         size_t heap50 = 0;
         bool bOk = true;
+        const gint64 start = g_get_monotonic_time();
         for (int i = 1; i <= nCycles && bOk; ++i)
         {
             pFrame->SendMessage(WM_COMMAND, nID);
@@ -218,8 +221,10 @@ int main(int argc, char** argv)
                     heap50 = heap;
                 }
                 if (i % nEvery == 0)
-                    printf("TAB %d RSS %ld HEAP %zu WINDOWS %ld WEBVIEWS %d\n", i, rss, heap, AfxWindowRecordCount(),
-                           g_nLiveViews);
+                    printf("TAB %d RSS %ld HEAP %zu WINDOWS %ld WEBVIEWS %d WEBPROCS %zu %ld SECONDS %.0f\n", i, rss, heap,
+                           AfxWindowRecordCount(), g_nLiveViews, DescendantProcesses(getpid(), "WebKitWebProces").size(),
+                           TreeRssKb(getpid(), "WebKitWebProces", false),
+                           (g_get_monotonic_time() - start) / 1e6);
                 fflush(stdout);
             }
         }

@@ -23,6 +23,7 @@
 #include "CodePage.h"
 #include "ProcessTree.h"
 #include "WebContext.h"
+#include "WebViewPool.h"
 
 namespace
 {
