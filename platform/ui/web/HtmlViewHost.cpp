@@ -464,7 +464,7 @@ bool CHtmlView::CHost::CanGoBack(WebKitWebView* pView) const
 
 bool CHtmlView::CHost::CanGoForward(WebKitWebView* pView) const
 {
-    return webkit_web_view_can_go_forward(pView) && m_pFirstItem;
+    return webkit_web_view_can_go_forward(pView) && !BeforeFirstPage(pView);
 }
 
 const char* CHtmlView::CHost::Uri() const
