@@ -589,16 +589,6 @@ BOOL LastCommandState(CTestView* pView, long nCommand)
     return b;
 }
 
-gboolean CountBackForwardDecisions(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
-{
-    auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&params[1]));
-    if (WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision) &&
-        webkit_navigation_action_get_navigation_type(webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision))) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
-        ++*static_cast<int*>(data);
-    return TRUE;
-}
-
 // A closed view's web view serves the next view, and nothing the closed view left in it (its
 // history, settings, pending title, blank page) reaches that view; the idle one goes at the end.
 TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
@@ -635,20 +625,13 @@ TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
     pNew->GoBack();
     pNew->GoForward();
     EXPECT_FALSE(webkit_web_view_is_loading(pWebView));
-    // Nor does the page's own history.back() reach it.
-    int nDecisions = 0;
-    guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-    gulong hook = g_signal_add_emission_hook(signal, 0, &CountBackForwardDecisions, &nDecisions, nullptr);
-    webkit_web_view_evaluate_javascript(pWebView, "history.back()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The page sees the history of a new view: its own page only.
     WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pWebView);
-    WebKitBackForwardListItem* pFirst = webkit_back_forward_list_get_current_item(list);
-    EXPECT_TRUE(WaitFor([&] { return nDecisions > 0; }));
-    g_signal_remove_emission_hook(signal, hook);
-    // Turned away, the history stands on the first page again.
-    EXPECT_TRUE(WaitFor([&] { return webkit_back_forward_list_get_current_item(list) == pFirst; }));
-    EXPECT_EQ(pNew->m_completed.size(), 1u);
-    for (auto& c : pNew->m_commands)
-        EXPECT_FALSE(c.second) << c.first;
+    EXPECT_EQ(webkit_back_forward_list_get_length(list), 1u);
+    JSCValue* value = nullptr;
+    ASSERT_TRUE(pNew->GetHost()->Evaluate("history.length", &value, nullptr));
+    EXPECT_EQ(jsc_value_to_int32(value), 1);
+    g_object_unref(value);
     // Its own history works as a new view's: back from its second page ends at its first.
     ASSERT_TRUE(Load(pNew, s_server->Url("/page?title=new2")));
     ASSERT_TRUE(WaitFor([&] { return LastCommandState(pNew, CSC_NAVIGATEBACK); }));
@@ -681,6 +664,24 @@ TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
     AfxDestroyIdleWebViews();
     EXPECT_TRUE(WaitFor([&] { return bNewGone; }));
     EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+}
+
+// A page may close its window in a closed view's web view as it may in a new one.
+TEST_F(HtmlViewTest, APageClosesItsWindowInAClosedViewsWebView)
+{
+    CTestView* pOld = NewView();
+    ASSERT_TRUE(pOld);
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old1")));
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old2")));
+    WebKitWebView* pWebView = pOld->GetHost()->WebView();
+    pOld->GetDocument()->OnCloseDocument();
+    ASSERT_TRUE(WaitFor([&] { return AfxPeekIdleWebView() == pWebView && !webkit_web_view_is_loading(pWebView); }));
+    CTestView* pView = NewView();
+    ASSERT_TRUE(pView);
+    ASSERT_EQ(pView->GetHost()->WebView(), pWebView);
+    ASSERT_TRUE(Load(pView, s_server->Url("/closer")));
+    ASSERT_TRUE(WaitFor([&] { return pView->m_nBrowserGone == 1; }, 10000));
+    EXPECT_EQ(pView->GetBrowserWnd(), nullptr);
 }
 
 std::set<pid_t> WebProcesses()

@@ -199,6 +199,11 @@ void OnLoadChanged(WebKitWebView* pWebView, WebKitLoadEvent event, gpointer data
         pHost->m_bCommitted = true;
         pHost->m_bTitleTold = false;
         ++pHost->m_nPage;
+        if (pHost->m_bEarlierHistory)
+        {
+            pHost->m_bEarlierHistory = false;
+            AfxDropEarlierHistory(pWebView);
+        }
         if (!pHost->m_pFirstItem)
             if (WebKitBackForwardListItem* pItem =
                     webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(pWebView)))
@@ -485,7 +490,7 @@ WebKitWebView* CHtmlView::CHost::MakeWebView(WebKitWebView* pRelated)
     // An idle view keeps its settings object and only what differs is changed: new settings for
     // its running page now and then cost the first load (cancelled).
     WebKitWebView* pView = pRelated ? nullptr : AfxTakeIdleWebView();
-    m_bHandedOn = pView && webkit_web_view_get_uri(pView);
+    m_bHandedOn = m_bEarlierHistory = pView && webkit_web_view_get_uri(pView);
     WebKitSettings* settings = pView ? WEBKIT_SETTINGS(g_object_ref(webkit_web_view_get_settings(pView)))
                                      : AfxNewWebSettings();
     // The policy the site gives for scripts and plug-ins; without an answer the engine's default.

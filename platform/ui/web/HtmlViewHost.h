@@ -53,9 +53,11 @@ struct CHtmlView::CHost
     std::string m_strErrorHtml;         // written into the page during OnNavigateError (UTF-8)
     std::string m_strErrorUrl;
     // The history entry of the first page committed in this web view. A web view handed on from
-    // a closed view keeps that view's history before it, which is not this view's to go back to.
+    // a closed view has that view's history before it, which is not this view's to go back to;
+    // it is dropped at the first commit where the engine lets it.
     WebKitBackForwardListItem* m_pFirstItem = nullptr;
     bool m_bHandedOn = false;           // the web view showed a closed view's pages; no load yet
+    bool m_bEarlierHistory = false;     // a closed view's history stands before the first commit
 
     // The web view, made and placed in the browser control; pRelated: the view whose page opens it.
     WebKitWebView* MakeWebView(WebKitWebView* pRelated);
