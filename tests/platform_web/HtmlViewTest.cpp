@@ -589,6 +589,16 @@ BOOL LastCommandState(CTestView* pView, long nCommand)
     return b;
 }
 
+gboolean CountBackForwardDecisions(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
+{
+    auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&params[1]));
+    if (WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision) &&
+        webkit_navigation_action_get_navigation_type(webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision))) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
+        ++*static_cast<int*>(data);
+    return TRUE;
+}
+
 // A closed view's web view serves the next view, and nothing the closed view left in it (its
 // history, settings, pending title, blank page) reaches that view; the idle one goes at the end.
 TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
@@ -626,12 +636,24 @@ TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
     pNew->GoForward();
     EXPECT_FALSE(webkit_web_view_is_loading(pWebView));
     // The page sees the history of a new view: its own page only.
-    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pWebView);
-    EXPECT_EQ(webkit_back_forward_list_get_length(list), 1u);
     JSCValue* value = nullptr;
     ASSERT_TRUE(pNew->GetHost()->Evaluate("history.length", &value, nullptr));
     EXPECT_EQ(jsc_value_to_int32(value), 1);
     g_object_unref(value);
+    // Nor does the page's own history.back() reach the closed view's pages.
+    int nDecisions = 0;
+    guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+    gulong hook = g_signal_add_emission_hook(signal, 0, &CountBackForwardDecisions, &nDecisions, nullptr);
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pWebView);
+    WebKitBackForwardListItem* pFirst = webkit_back_forward_list_get_current_item(list);
+    webkit_web_view_evaluate_javascript(pWebView, "history.back()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return nDecisions > 0; }));
+    g_signal_remove_emission_hook(signal, hook);
+    // Turned away, the history stands on the first page again.
+    EXPECT_TRUE(WaitFor([&] { return webkit_back_forward_list_get_current_item(list) == pFirst; }));
+    EXPECT_EQ(pNew->m_completed.size(), 1u);
+    for (auto& c : pNew->m_commands)
+        EXPECT_FALSE(c.second) << c.first;
     // Its own history works as a new view's: back from its second page ends at its first.
     ASSERT_TRUE(Load(pNew, s_server->Url("/page?title=new2")));
     ASSERT_TRUE(WaitFor([&] { return LastCommandState(pNew, CSC_NAVIGATEBACK); }));

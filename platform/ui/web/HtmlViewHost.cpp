@@ -199,11 +199,6 @@ void OnLoadChanged(WebKitWebView* pWebView, WebKitLoadEvent event, gpointer data
         pHost->m_bCommitted = true;
         pHost->m_bTitleTold = false;
         ++pHost->m_nPage;
-        if (pHost->m_bEarlierHistory)
-        {
-            pHost->m_bEarlierHistory = false;
-            AfxDropEarlierHistory(pWebView);
-        }
         if (!pHost->m_pFirstItem)
             if (WebKitBackForwardListItem* pItem =
                     webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(pWebView)))
@@ -336,23 +331,7 @@ GtkWidget* OnWebCreate(WebKitWebView* pWebView, WebKitNavigationAction*, gpointe
 
 void OnWebClose(WebKitWebView* pWebView, gpointer data)
 {
-    // The page closed its window: the browser control goes, once WebKit is out of its signal.
-    CHtmlView::CHost* pHost = HostOf(data);
-    struct Later
-    {
-        std::shared_ptr<CHostToken> token;
-        CHtmlView::CHost* pHost;
-        WebKitWebView* pWebView;
-    };
-    g_idle_add(
-        [](gpointer d) -> gboolean {
-            auto* p = static_cast<Later*>(d);
-            if (p->token->bAlive && p->pHost->WebView() == p->pWebView && p->pHost->m_pBrowser)
-                p->pHost->m_pBrowser->DestroyWindow();
-            delete p;
-            return G_SOURCE_REMOVE;
-        },
-        new Later{pHost->m_token, pHost, pWebView});
+    HostOf(data)->CloseLater(pWebView);
 }
 
 gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
@@ -472,6 +451,39 @@ bool CHtmlView::CHost::CanGoForward(WebKitWebView* pView) const
     return webkit_web_view_can_go_forward(pView) && !BeforeFirstPage(pView);
 }
 
+unsigned CHtmlView::CHost::EarlierEntries(WebKitWebView* pView) const
+{
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pView);
+    GList* back = webkit_back_forward_list_get_back_list(list);
+    const unsigned nBack = g_list_length(back);
+    g_list_free(back);
+    if (!m_pFirstItem || webkit_back_forward_list_get_current_item(list) == m_pFirstItem)
+        return m_pFirstItem ? nBack : 0;
+    for (unsigned k = 1; k <= nBack; ++k)
+        if (webkit_back_forward_list_get_nth_item(list, -(gint)k) == m_pFirstItem)
+            return nBack - k;
+    return 0;
+}
+
+void CHtmlView::CHost::CloseLater(WebKitWebView* pWebView)
+{
+    struct Later
+    {
+        std::shared_ptr<CHostToken> token;
+        CHtmlView::CHost* pHost;
+        WebKitWebView* pWebView;
+    };
+    g_idle_add(
+        [](gpointer d) -> gboolean {
+            auto* p = static_cast<Later*>(d);
+            if (p->token->bAlive && p->pHost->WebView() == p->pWebView && p->pHost->m_pBrowser)
+                p->pHost->m_pBrowser->DestroyWindow();
+            delete p;
+            return G_SOURCE_REMOVE;
+        },
+        new Later{m_token, this, pWebView});
+}
+
 const char* CHtmlView::CHost::Uri() const
 {
     WebKitWebView* pView = WebView();
@@ -490,7 +502,7 @@ WebKitWebView* CHtmlView::CHost::MakeWebView(WebKitWebView* pRelated)
     // An idle view keeps its settings object and only what differs is changed: new settings for
     // its running page now and then cost the first load (cancelled).
     WebKitWebView* pView = pRelated ? nullptr : AfxTakeIdleWebView();
-    m_bHandedOn = m_bEarlierHistory = pView && webkit_web_view_get_uri(pView);
+    m_bHandedOn = pView && webkit_web_view_get_uri(pView);
     WebKitSettings* settings = pView ? WEBKIT_SETTINGS(g_object_ref(webkit_web_view_get_settings(pView)))
                                      : AfxNewWebSettings();
     // The policy the site gives for scripts and plug-ins; without an answer the engine's default.

@@ -53,11 +53,10 @@ struct CHtmlView::CHost
     std::string m_strErrorHtml;         // written into the page during OnNavigateError (UTF-8)
     std::string m_strErrorUrl;
     // The history entry of the first page committed in this web view. A web view handed on from
-    // a closed view has that view's history before it, which is not this view's to go back to;
-    // it is dropped at the first commit where the engine lets it.
+    // a closed view keeps that view's history before it, which is not this view's: no going back
+    // to it, and its page sees only its own history (the injected script asks EarlierEntries).
     WebKitBackForwardListItem* m_pFirstItem = nullptr;
     bool m_bHandedOn = false;           // the web view showed a closed view's pages; no load yet
-    bool m_bEarlierHistory = false;     // a closed view's history stands before the first commit
 
     // The web view, made and placed in the browser control; pRelated: the view whose page opens it.
     WebKitWebView* MakeWebView(WebKitWebView* pRelated);
@@ -69,6 +68,10 @@ struct CHtmlView::CHost
     bool BeforeFirstPage(WebKitWebView* pView) const;
     bool CanGoBack(WebKitWebView* pView) const;
     bool CanGoForward(WebKitWebView* pView) const;
+    // How many history entries stand before the first page (a closed view's).
+    unsigned EarlierEntries(WebKitWebView* pView) const;
+    // The page closes its window: the browser control goes once the engine is back in its loop.
+    void CloseLater(WebKitWebView* pView);
     // The address of the current page, or NULL (a handed-on web view's blank page has none).
     const char* Uri() const;
     // The browser control for a new window of another view's page.

@@ -46,6 +46,22 @@ const char* kExternalScript = R"JS(
   });
   window.__parvelExternal = ext;
   try { Object.defineProperty(window, 'external', { value: ext, configurable: true }); } catch (e) {}
+  // A web view handed on from a closed view keeps that view's history before the first page: the
+  // page sees only its own, as in a new web view, and may close its window as it may there.
+  if (window.top === window) {
+    var ask = function (what) {
+      var x = new XMLHttpRequest();
+      x.open('GET', 'parvel-ext://' + what + '/', false);
+      x.send();
+      return Number(x.responseText) || 0;
+    };
+    var length = Object.getOwnPropertyDescriptor(History.prototype, 'length');
+    if (length && length.get)
+      Object.defineProperty(History.prototype, 'length', { configurable: true, enumerable: length.enumerable,
+        get: function () { return length.get.call(this) - ask('history'); } });
+    var close = window.close;
+    window.close = function () { if (ask('history') > 0) ask('close'); else close.call(window); };
+  }
   window.addEventListener('error', function (e) {
     try {
       var x = new XMLHttpRequest();
@@ -166,6 +182,15 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer)
         answer = CallExternal(pHost, params);
     else if (what == "error")
         pHost->ReportScriptError(Param(params, "m"));
+    else if (what == "history")
+        answer = std::to_string(pHost->EarlierEntries(pWebView));
+    else if (what == "close")
+    {
+        // As the engine lets a page close a window that has no other page to go back to.
+        WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pWebView);
+        if (webkit_back_forward_list_get_length(list) <= pHost->EarlierEntries(pWebView) + 1)
+            pHost->CloseLater(pWebView);
+    }
     if (params)
         g_hash_table_unref(params);
     if (uri)

@@ -72,10 +72,6 @@ void Forget(WebKitWebView* pView)
     g_signal_handlers_disconnect_by_data(pView, &s_pIdle);
 }
 
-// The engine's saved state of a web view (version 2): the history entries and the current one's index.
-const char kSessionStateType[] = "(qa(s(ssssasmayxx(ii)dm(sa(uaysxmxmds))av)u)mu)";
-const guint16 kSessionStateVersion = 2;
-
 // The program's end destroys the idle view while the engine still runs.
 class CIdleWebViewModule : public wxModule
 {
@@ -113,42 +109,6 @@ WebKitWebView* AfxTakeIdleWebView()
     Forget(pView);
     g_object_force_floating(G_OBJECT(pView));
     return pView;
-}
-
-bool AfxDropEarlierHistory(WebKitWebView* pView)
-{
-    WebKitWebViewSessionState* state = webkit_web_view_get_session_state(pView);
-    GBytes* bytes = webkit_web_view_session_state_serialize(state);
-    webkit_web_view_session_state_unref(state);
-    GVariant* saved = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(kSessionStateType), bytes, FALSE));
-    g_bytes_unref(bytes);
-    bool bDone = false;
-    guint16 nVersion = 0;
-    GVariant* items = nullptr;
-    GVariant* current = nullptr;
-    if (g_variant_is_normal_form(saved))
-        g_variant_get(saved, "(q@a*@mu)", &nVersion, &items, &current);
-    GVariant* index = current ? g_variant_get_maybe(current) : nullptr;
-    if (nVersion == kSessionStateVersion && index && g_variant_get_uint32(index) < g_variant_n_children(items))
-    {
-        GVariant* item = g_variant_get_child_value(items, g_variant_get_uint32(index));
-        GVariant* one = g_variant_ref_sink(g_variant_new("(q@a*@mu)", nVersion, g_variant_new_array(nullptr, &item, 1),
-                                                         g_variant_new_maybe(nullptr, g_variant_new_uint32(0))));
-        g_variant_unref(item);
-        GBytes* data = g_variant_get_data_as_bytes(one);
-        if (WebKitWebViewSessionState* trimmed = webkit_web_view_session_state_new(data))
-        {
-            webkit_web_view_restore_session_state(pView, trimmed);
-            webkit_web_view_session_state_unref(trimmed);
-            bDone = true;
-        }
-        g_bytes_unref(data);
-        g_variant_unref(one);
-    }
-    for (GVariant* v : {index, current, items, saved})
-        if (v)
-            g_variant_unref(v);
-    return bDone;
 }
 
 void AfxRecycleWebView(WebKitWebView* pView)

@@ -15,10 +15,6 @@ PARVEL_WEB_API void AfxPrewarmHtmlView();
 // The idle web view (floating, as a new one is) once it is ready, or NULL. Its settings are new ones
 // and it shows a blank page; history of an earlier view's pages may stand before its next page.
 WebKitWebView* AfxTakeIdleWebView();
-// Drops the history entries before the current page, those of the closed view's pages, so that the
-// page sees the history a new web view has (its length, whether it may close its window). FALSE
-// when the engine's saved state has a form this does not know.
-bool AfxDropEarlierHistory(WebKitWebView* pView);
 // Takes the caller's reference of a web view that no view shows any more: it becomes the idle
 // view when there is none, else it is destroyed.
 void AfxRecycleWebView(WebKitWebView* pView);
