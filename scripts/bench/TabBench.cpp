@@ -47,6 +47,7 @@ struct FirstLinkTag { typedef SETTER type; };
 struct AuthorityUrlTag { typedef SETTER type; };
 struct HomePageTag { typedef CString COptionData::*type; };
 struct TransListTag { typedef CString COptionData::*type; };
+struct MinuteToOffTag { typedef WORD COptionData::*type; };
 }  // namespace
 template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
 template struct CPrivateBinder<LogoutUrlTag, &COptionData::SetAccountLogoutUrl>;
@@ -54,6 +55,7 @@ template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
 template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
 template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
 template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
+template struct CPrivateBinder<MinuteToOffTag, &COptionData::m_MinuteToOff>;
 
 namespace
 {
@@ -157,6 +159,8 @@ int main(int argc, char** argv)
         (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
         options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
         options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
+        // No input comes for as long as the cycles run: the idle lock would stop them.
+        options.*CPrivate<MinuteToOffTag>::s_member = 0;
         std::string session, tgt;
         CasSignOn(devnet.Url("cas_https"), "demo", "velkor2026", session, tgt);
         if (tgt.empty())

@@ -706,6 +706,25 @@ TEST_F(HtmlViewTest, APageClosesItsWindowInAClosedViewsWebView)
     EXPECT_EQ(pView->GetBrowserWnd(), nullptr);
 }
 
+// An idle web view whose web process goes is not kept: the next view gets a new one.
+TEST_F(HtmlViewTest, AnIdleWebViewWhoseProcessWentIsNotKept)
+{
+    CTestView* pOld = NewView();
+    ASSERT_TRUE(pOld);
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old")));
+    WebKitWebView* pWebView = pOld->GetHost()->WebView();
+    bool bFinalized = false;
+    g_object_set_data_full(G_OBJECT(pWebView), "test-gone", &bFinalized, [](gpointer p) { *static_cast<bool*>(p) = true; });
+    pOld->GetDocument()->OnCloseDocument();
+    ASSERT_EQ(AfxPeekIdleWebView(), pWebView);
+    webkit_web_view_terminate_web_process(pWebView);
+    EXPECT_TRUE(WaitFor([&] { return bFinalized; }));
+    EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+    CTestView* pView = NewView();
+    ASSERT_TRUE(pView);
+    EXPECT_TRUE(Load(pView, s_server->Url("/page?title=new")));
+}
+
 std::set<pid_t> WebProcesses()
 {
     std::vector<pid_t> pids = DescendantProcesses(getpid(), "WebKitWebProces");

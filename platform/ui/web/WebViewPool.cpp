@@ -67,6 +67,18 @@ gboolean OnIdleDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer)
     return TRUE;
 }
 
+void Forget(WebKitWebView* pView);
+
+// An idle view whose web process went would hold the place for good: it goes too.
+void OnIdleProcessGone(WebKitWebView* pView, WebKitWebProcessTerminationReason, gpointer)
+{
+    if (pView != s_pIdle)
+        return;
+    KeepIdle(nullptr, false);
+    Forget(pView);
+    g_object_unref(pView);
+}
+
 void Forget(WebKitWebView* pView)
 {
     g_signal_handlers_disconnect_by_data(pView, &s_pIdle);
@@ -129,6 +141,7 @@ void AfxRecycleWebView(WebKitWebView* pView)
     g_object_unref(settings);
     g_signal_connect(pView, "load-changed", G_CALLBACK(OnBlankLoad), &s_pIdle);
     g_signal_connect(pView, "script-dialog", G_CALLBACK(OnIdleDialog), &s_pIdle);
+    g_signal_connect(pView, "web-process-terminated", G_CALLBACK(OnIdleProcessGone), &s_pIdle);
     webkit_web_view_load_uri(pView, "about:blank");
 }
 
