@@ -20,7 +20,7 @@
 #include "Registry.h"
 #include "Scrivo.h"
 #include "Update.h"
-#include "WebContext.h"
+#include "WebViewPool.h"
 #include "SystemInfo.h"
 #include "X11Window.h"
 #include "XmlReaders.h"

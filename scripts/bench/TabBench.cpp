@@ -32,6 +32,8 @@
 #include "ParvelDoc.h"
 #include "ParvelView.h"
 #include "PrivateMember.h"
+#include "ProcessFigures.h"
+#include "ProcessTree.h"
 #include "TestFiles.h"
 #include "VelkorMenu.h"
 #include "WndRecord.h"
@@ -46,6 +48,7 @@ struct FirstLinkTag { typedef SETTER type; };
 struct AuthorityUrlTag { typedef SETTER type; };
 struct HomePageTag { typedef CString COptionData::*type; };
 struct TransListTag { typedef CString COptionData::*type; };
+struct MinuteToOffTag { typedef WORD COptionData::*type; };
 }  // namespace
 template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
 template struct CPrivateBinder<LogoutUrlTag, &COptionData::SetAccountLogoutUrl>;
@@ -53,6 +56,7 @@ template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
 template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
 template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
 template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
+template struct CPrivateBinder<MinuteToOffTag, &COptionData::m_MinuteToOff>;
 
 namespace
 {
@@ -156,6 +160,8 @@ int main(int argc, char** argv)
         (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
         options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
         options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
+        // No input comes for as long as the cycles run: the idle lock would stop them.
+        options.*CPrivate<MinuteToOffTag>::s_member = 0;
         std::string session, tgt;
         CasSignOn(devnet.Url("cas_https"), "demo", "velkor2026", session, tgt);
         if (tgt.empty())
@@ -189,6 +195,7 @@ int main(int argc, char** argv)
         long rss50 = 0;
         size_t heap50 = 0;
         bool bOk = true;
+        const gint64 start = g_get_monotonic_time();
         for (int i = 1; i <= nCycles && bOk; ++i)
         {
             pFrame->SendMessage(WM_COMMAND, nID);
@@ -219,8 +226,10 @@ int main(int argc, char** argv)
                     heap50 = heap;
                 }
                 if (i % nEvery == 0)
-                    printf("TAB %d RSS %ld HEAP %zu WINDOWS %ld WEBVIEWS %d\n", i, rss, heap, AfxWindowRecordCount(),
-                           g_nLiveViews);
+                    printf("TAB %d RSS %ld HEAP %zu WINDOWS %ld WEBVIEWS %d WEBPROCS %zu %ld SECONDS %.0f\n", i, rss, heap,
+                           AfxWindowRecordCount(), g_nLiveViews, DescendantProcesses(getpid(), "WebKitWebProces").size(),
+                           TreeRssKb(getpid(), "WebKitWebProces", false),
+                           (g_get_monotonic_time() - start) / 1e6);
                 fflush(stdout);
             }
         }

@@ -34,6 +34,7 @@
 #include "TestFiles.h"
 #include "TrackedMenuReader.h"
 #include "VelkorMenu.h"
+#include "WebViewPool.h"
 #include "resource.h"
 #include "TrayHost.h"
 #include "WndRecord.h"
@@ -1084,7 +1085,9 @@ TEST_F(PagesTest, TheMainWindowGoingTakesEveryPageDocumentWithIt)
     EXPECT_EQ(g_nOpenPages, 0);
 }
 
-TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewIsFinalized)
+// Tabs come and go all day: a closed tab leaves no window records behind, and its web view either
+// serves the next tab or is finalized; the one kept for the next tab goes at the end.
+TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewServesTheNextTabOrIsFinalized)
 {
     ASSERT_TRUE(OpenFirstPage());
     CVelkorMenu& menus = CVelkorMenu::GetInstance();
@@ -1095,8 +1098,25 @@ TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewIsFinalized)
         nID = pBar->GetItemID(i);
     ASSERT_NE(nID, 0u);
     const int nTabs = m_pFrame->GetMDIChildCount();
+    // Data of an object goes when the object is finalized, not when it is only disposed.
+    auto watch = [](WebKitWebView* pWebView, bool* pbFinalized) {
+        g_object_set_data_full(G_OBJECT(pWebView), "test-finalized", pbFinalized,
+                               [](gpointer p) { *static_cast<bool*>(p) = true; });
+    };
+    // The tab's close button: the tab control's close event.
+    auto pressClose = [&] {
+        wxAuiNotebook* pTabs = AfxMDITabsOf(m_pFrame->GetSafeHwnd());
+        wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
+        e.SetSelection(pTabs->GetSelection());
+        e.SetEventObject(pTabs);
+        pTabs->GetEventHandler()->ProcessEvent(e);
+    };
     // The first tab of a kind may build what later ones share: the count is taken after it.
     long nRecords = 0;
+    WebKitWebView* pKept = nullptr;
+    bool bKeptFinalized = false;
+    std::string firstCaption;
+    bool bFirstBack = false, bFirstBackCommand = false;
     for (int round = 0; round < 3; ++round)
     {
         m_pFrame->SendMessage(WM_COMMAND, (WPARAM)nID);
@@ -1106,22 +1126,61 @@ TEST_F(PagesTest, AClosedTabLeavesNoWindowsAndItsWebViewIsFinalized)
         ASSERT_TRUE(WaitForPage(pView, "?ticket=ST-")) << pView->GetLocationURL();
         WebKitWebView* pWebView = pView->GetHost()->WebView();
         ASSERT_TRUE(pWebView);
-        // Data of an object goes when the object is finalized, not when it is only disposed.
-        bool bFinalized = false;
-        g_object_set_data_full(G_OBJECT(pWebView), "test-finalized", &bFinalized,
-                               [](gpointer p) { *static_cast<bool*>(p) = true; });
-        // The tab's close button: the tab control's close event.
-        wxAuiNotebook* pTabs = AfxMDITabsOf(m_pFrame->GetSafeHwnd());
-        wxAuiNotebookEvent e(wxEVT_AUINOTEBOOK_PAGE_CLOSE, pTabs->GetId());
-        e.SetSelection(pTabs->GetSelection());
-        e.SetEventObject(pTabs);
-        pTabs->GetEventHandler()->ProcessEvent(e);
+        // A tab in a closed tab's web view shows what a tab in a new one does: its caption, no Back
+        // into the closed tab's pages.
+        const std::string caption = CCodePage::Utf8ToAnsi(Eval(pView, "document.title"));
+        EXPECT_TRUE(WaitFor([&] { return Caption(pView) == caption; }, 10000)) << Caption(pView) << " / " << caption;
+        const bool bBack = pView->m_bCanGoBack, bBackCommand = Enabled(m_pFrame, ID_GO_BACK);
+        if (pKept)
+        {
+            EXPECT_EQ(pWebView, pKept) << "round " << round << ": the closed tab's web view was not taken";
+            EXPECT_EQ(caption, firstCaption);
+            EXPECT_EQ(bBack, bFirstBack);
+            EXPECT_EQ(bBackCommand, bFirstBackCommand);
+        }
+        else
+        {
+            watch(pWebView, &bKeptFinalized);
+            firstCaption = caption;
+            bFirstBack = bBack;
+            bFirstBackCommand = bBackCommand;
+        }
+        pressClose();
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(hView) && m_pFrame->GetMDIChildCount() == nTabs; }, 10000));
-        EXPECT_TRUE(WaitFor([&] { return bFinalized; }, 10000)) << "round " << round;
-        if (!bFinalized)
-            g_object_set_data(G_OBJECT(pWebView), "test-finalized", nullptr);
+        ASSERT_EQ(AfxPeekIdleWebView(), pWebView) << "round " << round;
+        EXPECT_FALSE(bKeptFinalized);
+        pKept = pWebView;
+        // Ready for the next tab once its blank page has loaded.
+        ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(pWebView); }, 10000));
         ASSERT_TRUE(WaitFor([&] { return round == 0 || AfxWindowRecordCount() == nRecords; }, 10000))
             << "round " << round << ": " << AfxWindowRecordCount() - nRecords << " more window records";
         nRecords = AfxWindowRecordCount();
     }
+    // Two tabs open at once: the first one closed is kept, the other is finalized.
+    m_pFrame->SendMessage(WM_COMMAND, (WPARAM)nID);
+    CParvelView* pFirst = ActiveView();
+    ASSERT_TRUE(pFirst && WaitForPage(pFirst, "?ticket=ST-"));
+    m_pFrame->SendMessage(WM_COMMAND, (WPARAM)nID);
+    CParvelView* pSecond = ActiveView();
+    ASSERT_TRUE(pSecond && pSecond != pFirst && WaitForPage(pSecond, "?ticket=ST-"));
+    EXPECT_EQ(pFirst->GetHost()->WebView(), pKept);
+    EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+    WebKitWebView* pSecondView = pSecond->GetHost()->WebView();
+    bool bSecondFinalized = false;
+    watch(pSecondView, &bSecondFinalized);
+    pressClose();
+    ASSERT_TRUE(WaitFor([&] { return m_pFrame->GetMDIChildCount() == nTabs + 1; }, 10000));
+    EXPECT_EQ(AfxPeekIdleWebView(), pSecondView);
+    pressClose();
+    ASSERT_TRUE(WaitFor([&] { return m_pFrame->GetMDIChildCount() == nTabs; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return bKeptFinalized; }, 10000));
+    EXPECT_EQ(AfxPeekIdleWebView(), pSecondView);
+    EXPECT_FALSE(bSecondFinalized);
+    // The program's end destroys it.
+    AfxDestroyIdleWebViews();
+    EXPECT_TRUE(WaitFor([&] { return bSecondFinalized; }, 10000));
+    if (!bSecondFinalized)
+        g_object_set_data(G_OBJECT(pSecondView), "test-finalized", nullptr);
+    if (!bKeptFinalized)
+        g_object_set_data(G_OBJECT(pKept), "test-finalized", nullptr);
 }

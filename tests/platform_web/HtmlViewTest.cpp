@@ -22,7 +22,10 @@
 #include "InternetCookie.h"
 #include "CodePage.h"
 #include "ProcessTree.h"
-#include "WebContext.h"
+#include "HtmlViewHost.h"
+#include "WebViewPool.h"
+// After the platform's headers, whose TRUE the tests compare with.
+#include <webkit2/webkit2.h>
 
 namespace
 {
@@ -567,6 +570,176 @@ TEST_F(HtmlViewTest, PageFunctionsAndWindowExternal)
     ASSERT_EQ(CallPage(pView, L"unknownExt", {}, &result), S_OK);
     EXPECT_EQ(std::string(AfxVariantToAnsi(result)), "threw");
 }
+// The properties whose values differ between two settings objects.
+std::vector<std::string> SettingsDifferences(WebKitSettings* a, WebKitSettings* b)
+{
+    std::vector<std::string> names;
+    guint n = 0;
+    GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(a), &n);
+    for (guint i = 0; i < n; ++i)
+    {
+        if (!(specs[i]->flags & G_PARAM_READABLE))
+            continue;
+        GValue va = G_VALUE_INIT, vb = G_VALUE_INIT;
+        g_value_init(&va, specs[i]->value_type);
+        g_value_init(&vb, specs[i]->value_type);
+        g_object_get_property(G_OBJECT(a), specs[i]->name, &va);
+        g_object_get_property(G_OBJECT(b), specs[i]->name, &vb);
+        if (g_param_values_cmp(specs[i], &va, &vb) != 0)
+            names.push_back(specs[i]->name);
+        g_value_unset(&va);
+        g_value_unset(&vb);
+    }
+    g_free(specs);
+    return names;
+}
+
+// The state last told for a command (FALSE when none was).
+BOOL LastCommandState(CTestView* pView, long nCommand)
+{
+    BOOL b = FALSE;
+    for (auto& c : pView->m_commands)
+        if (c.first == nCommand)
+            b = c.second;
+    return b;
+}
+
+gboolean CountBackForwardDecisions(GSignalInvocationHint*, guint, const GValue* params, gpointer data)
+{
+    auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&params[1]));
+    if (WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision) &&
+        webkit_navigation_action_get_navigation_type(webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision))) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD)
+        ++*static_cast<int*>(data);
+    return TRUE;
+}
+
+// A closed view's web view serves the next view, and nothing the closed view left in it (its
+// history, settings, pending title, blank page) reaches that view; the idle one goes at the end.
+TEST_F(HtmlViewTest, AClosedViewsWebViewServesTheNextViewAsANewOne)
+{
+    CTestView* pOld = NewView();
+    ASSERT_TRUE(pOld);
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old1")));
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old2")));
+    size_t n = pOld->m_completed.size();
+    pOld->GoBack();
+    WebKitWebView* pWebView = pOld->GetHost()->WebView();
+    ASSERT_TRUE(WaitFor([&] { return pOld->m_completed.size() > n && webkit_web_view_can_go_forward(pWebView); }));
+    webkit_settings_set_default_font_size(webkit_web_view_get_settings(pWebView), 31);
+    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(pWebView), FALSE);
+    pOld->GetDocument()->OnCloseDocument();
+    ASSERT_EQ(AfxPeekIdleWebView(), pWebView);
+    ASSERT_TRUE(WaitFor([&] { return !webkit_web_view_is_loading(pWebView); }));
+
+    CTestView* pNew = NewView();
+    ASSERT_TRUE(pNew);
+    ASSERT_EQ(pNew->GetHost()->WebView(), pWebView) << "the idle web view was not taken";
+    EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+    EXPECT_EQ(std::string(pNew->GetLocationURL()), "");
+    EXPECT_EQ(pNew->GetReadyState(), READYSTATE_UNINITIALIZED);
+    ASSERT_TRUE(Load(pNew, s_server->Url("/page?title=new1")));
+    ASSERT_TRUE(WaitFor([&] { return !pNew->m_titles.empty(); }));
+    EXPECT_EQ(pNew->m_titles, std::vector<std::string>{"new1"});
+    ASSERT_EQ(pNew->m_completed.size(), 1u);
+    EXPECT_NE(pNew->m_completed[0].find("title=new1"), std::string::npos);
+    // No back or forward: the history before the first page is the closed view's.
+    for (auto& c : pNew->m_commands)
+        EXPECT_FALSE(c.second) << c.first;
+    pNew->m_commands.clear();
+    pNew->GoBack();
+    pNew->GoForward();
+    EXPECT_FALSE(webkit_web_view_is_loading(pWebView));
+    // The page sees the history of a new view: its own page only.
+    JSCValue* value = nullptr;
+    ASSERT_TRUE(pNew->GetHost()->Evaluate("history.length", &value, nullptr));
+    EXPECT_EQ(jsc_value_to_int32(value), 1);
+    g_object_unref(value);
+    // Nor does the page's own history.back() reach the closed view's pages.
+    int nDecisions = 0;
+    guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+    gulong hook = g_signal_add_emission_hook(signal, 0, &CountBackForwardDecisions, &nDecisions, nullptr);
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pWebView);
+    WebKitBackForwardListItem* pFirst = webkit_back_forward_list_get_current_item(list);
+    webkit_web_view_evaluate_javascript(pWebView, "history.back()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return nDecisions > 0; }));
+    g_signal_remove_emission_hook(signal, hook);
+    // Turned away, the history stands on the first page again.
+    EXPECT_TRUE(WaitFor([&] { return webkit_back_forward_list_get_current_item(list) == pFirst; }));
+    EXPECT_EQ(pNew->m_completed.size(), 1u);
+    for (auto& c : pNew->m_commands)
+        EXPECT_FALSE(c.second) << c.first;
+    // Its own history works as a new view's: back from its second page ends at its first.
+    ASSERT_TRUE(Load(pNew, s_server->Url("/page?title=new2")));
+    ASSERT_TRUE(WaitFor([&] { return LastCommandState(pNew, CSC_NAVIGATEBACK); }));
+    n = pNew->m_completed.size();
+    pNew->GoBack();
+    ASSERT_TRUE(WaitFor([&] { return pNew->m_completed.size() > n && LastCommandState(pNew, CSC_NAVIGATEFORWARD); }));
+    EXPECT_NE(pNew->m_completed.back().find("title=new1"), std::string::npos) << pNew->m_completed.back();
+    EXPECT_FALSE(LastCommandState(pNew, CSC_NAVIGATEBACK));
+    pNew->GoBack();
+    EXPECT_FALSE(webkit_web_view_is_loading(pWebView));
+
+    // Its settings are those of a new view.
+    CTestView* pFresh = NewView();
+    ASSERT_TRUE(pFresh);
+    ASSERT_NE(pFresh->GetHost()->WebView(), pWebView);
+    EXPECT_EQ(SettingsDifferences(webkit_web_view_get_settings(pWebView),
+                                  webkit_web_view_get_settings(pFresh->GetHost()->WebView())),
+              std::vector<std::string>{});
+
+    // Closed, one web view is kept and the other goes; at the end the kept one goes too.
+    bool bNewGone = false, bFreshGone = false;
+    g_object_set_data_full(G_OBJECT(pWebView), "test-gone", &bNewGone, [](gpointer p) { *static_cast<bool*>(p) = true; });
+    g_object_set_data_full(G_OBJECT(pFresh->GetHost()->WebView()), "test-gone", &bFreshGone,
+                           [](gpointer p) { *static_cast<bool*>(p) = true; });
+    pNew->GetDocument()->OnCloseDocument();
+    pFresh->GetDocument()->OnCloseDocument();
+    EXPECT_EQ(AfxPeekIdleWebView(), pWebView);
+    EXPECT_TRUE(WaitFor([&] { return bFreshGone; }));
+    EXPECT_FALSE(bNewGone);
+    AfxDestroyIdleWebViews();
+    EXPECT_TRUE(WaitFor([&] { return bNewGone; }));
+    EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+}
+
+// A page may close its window in a closed view's web view as it may in a new one.
+TEST_F(HtmlViewTest, APageClosesItsWindowInAClosedViewsWebView)
+{
+    CTestView* pOld = NewView();
+    ASSERT_TRUE(pOld);
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old1")));
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old2")));
+    WebKitWebView* pWebView = pOld->GetHost()->WebView();
+    pOld->GetDocument()->OnCloseDocument();
+    ASSERT_TRUE(WaitFor([&] { return AfxPeekIdleWebView() == pWebView && !webkit_web_view_is_loading(pWebView); }));
+    CTestView* pView = NewView();
+    ASSERT_TRUE(pView);
+    ASSERT_EQ(pView->GetHost()->WebView(), pWebView);
+    ASSERT_TRUE(Load(pView, s_server->Url("/closer")));
+    ASSERT_TRUE(WaitFor([&] { return pView->m_nBrowserGone == 1; }, 10000));
+    EXPECT_EQ(pView->GetBrowserWnd(), nullptr);
+}
+
+// An idle web view whose web process goes is not kept: the next view gets a new one.
+TEST_F(HtmlViewTest, AnIdleWebViewWhoseProcessWentIsNotKept)
+{
+    CTestView* pOld = NewView();
+    ASSERT_TRUE(pOld);
+    ASSERT_TRUE(Load(pOld, s_server->Url("/page?title=old")));
+    WebKitWebView* pWebView = pOld->GetHost()->WebView();
+    bool bFinalized = false;
+    g_object_set_data_full(G_OBJECT(pWebView), "test-gone", &bFinalized, [](gpointer p) { *static_cast<bool*>(p) = true; });
+    pOld->GetDocument()->OnCloseDocument();
+    ASSERT_EQ(AfxPeekIdleWebView(), pWebView);
+    webkit_web_view_terminate_web_process(pWebView);
+    EXPECT_TRUE(WaitFor([&] { return bFinalized; }));
+    EXPECT_EQ(AfxPeekIdleWebView(), nullptr);
+    CTestView* pView = NewView();
+    ASSERT_TRUE(pView);
+    EXPECT_TRUE(Load(pView, s_server->Url("/page?title=new")));
+}
+
 std::set<pid_t> WebProcesses()
 {
     std::vector<pid_t> pids = DescendantProcesses(getpid(), "WebKitWebProces");

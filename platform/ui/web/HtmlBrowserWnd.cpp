@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 #include "HtmlBrowserWnd.h"
 #include "WndClass.h"
+#include "WebViewPool.h"
 
 IMPLEMENT_DYNAMIC(CHtmlBrowserWnd, CWnd)
 
@@ -88,7 +89,7 @@ void CHtmlBrowserWnd::DropWebView()
     g_object_set_data(G_OBJECT(pView), "parvel-html-host", nullptr);
     if (m_pBox && gtk_widget_get_parent(GTK_WIDGET(pView)) == m_pBox)
         gtk_container_remove(GTK_CONTAINER(m_pBox), GTK_WIDGET(pView));
-    g_object_unref(pView);
+    AfxRecycleWebView(pView);
 }
 
 void CHtmlBrowserWnd::OnDestroy()

@@ -19,7 +19,7 @@ public:
     // Creates the window around pView (the window keeps a reference of it).
     BOOL CreateBrowser(WebKitWebView* pView, CWnd* pParent, UINT nID);
     WebKitWebView* GetWebView() const { return m_pView; }
-    // Puts pView in place of the current web view, which is destroyed.
+    // Puts pView in place of the current web view, which is recycled (WebViewPool.h).
     void ReplaceWebView(WebKitWebView* pView);
     // The data with which the owner connected its handlers to the web view: they are
     // disconnected when the web view goes.

@@ -201,7 +201,7 @@ public:
     explicit CHtmlDocument(const CPageRef& page) : m_page(page)
     {
         // The document's own address: a load that starts later does not change it.
-        const char* u = page.pHost->WebView() ? webkit_web_view_get_uri(page.pHost->WebView()) : nullptr;
+        const char* u = page.pHost->Uri();
         m_strUrl = u ? u : "";
     }
 

@@ -145,13 +145,15 @@ void CHtmlView::Navigate2(LPCSTR lpszURL, DWORD, LPCSTR, LPCSTR, LPVOID lpvPostD
 
 void CHtmlView::GoBack()
 {
-    if (WebKitWebView* p = m_pHost->WebView())
+    WebKitWebView* p = m_pHost->WebView();
+    if (p && m_pHost->CanGoBack(p))
         webkit_web_view_go_back(p);
 }
 
 void CHtmlView::GoForward()
 {
-    if (WebKitWebView* p = m_pHost->WebView())
+    WebKitWebView* p = m_pHost->WebView();
+    if (p && m_pHost->CanGoForward(p))
         webkit_web_view_go_forward(p);
 }
 
@@ -174,8 +176,7 @@ READYSTATE CHtmlView::GetReadyState() const
 
 CString CHtmlView::GetLocationURL() const
 {
-    WebKitWebView* p = m_pHost->WebView();
-    const char* uri = p ? webkit_web_view_get_uri(p) : nullptr;
+    const char* uri = m_pHost->Uri();
     return uri ? CString(CCodePage::Utf8ToAnsi(uri).c_str()) : CString();
 }
 

@@ -7,6 +7,7 @@
 #include "HtmlViewHost.h"
 #include "HtmlBrowserWnd.h"
 #include "WebContext.h"
+#include "WebViewPool.h"
 #include "CodePage.h"
 #include "CWinApp.h"
 #include "ResourceRegistry.h"
@@ -93,8 +94,8 @@ bool NavigateError(CHtmlView::CHost* pHost, WebKitWebView* pWebView, const char*
 void UpdateCommandState(CHtmlView::CHost* pHost, WebKitWebView* pWebView)
 {
     std::shared_ptr<CHostToken> token = pHost->m_token;
-    BOOL bBack = webkit_web_view_can_go_back(pWebView) ? TRUE : FALSE;
-    BOOL bForward = webkit_web_view_can_go_forward(pWebView) ? TRUE : FALSE;
+    BOOL bBack = pHost->CanGoBack(pWebView) ? TRUE : FALSE;
+    BOOL bForward = pHost->CanGoForward(pWebView) ? TRUE : FALSE;
     if (bForward != pHost->m_bCanGoForward)
     {
         pHost->m_bCanGoForward = bForward;
@@ -187,6 +188,7 @@ void OnLoadChanged(WebKitWebView* pWebView, WebKitLoadEvent event, gpointer data
     switch (event)
     {
     case WEBKIT_LOAD_STARTED:
+        pHost->m_bHandedOn = false;
         pHost->m_readyState = READYSTATE_LOADING;
         pHost->m_bCommitted = false;
         pHost->m_nLoadTitle = CHtmlView::CHost::LOAD_TITLE_UNKNOWN;
@@ -197,6 +199,10 @@ void OnLoadChanged(WebKitWebView* pWebView, WebKitLoadEvent event, gpointer data
         pHost->m_bCommitted = true;
         pHost->m_bTitleTold = false;
         ++pHost->m_nPage;
+        if (!pHost->m_pFirstItem)
+            if (WebKitBackForwardListItem* pItem =
+                    webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(pWebView)))
+                pHost->m_pFirstItem = WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(pItem));
         UpdateCommandState(pHost, pWebView);
         break;
     case WEBKIT_LOAD_FINISHED:
@@ -269,6 +275,18 @@ gboolean OnLoadFailed(WebKitWebView* pWebView, WebKitLoadEvent, gchar* uri, GErr
 gboolean OnDecidePolicy(WebKitWebView* pWebView, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         gpointer data)
 {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    {
+        // A page's own history.back() must not reach the pages a closed view showed in this web
+        // view. The list already stands on the target; turned away, it goes back.
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD ||
+            !HostOf(data)->BeforeFirstPage(pWebView))
+            return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -313,23 +331,7 @@ GtkWidget* OnWebCreate(WebKitWebView* pWebView, WebKitNavigationAction*, gpointe
 
 void OnWebClose(WebKitWebView* pWebView, gpointer data)
 {
-    // The page closed its window: the browser control goes, once WebKit is out of its signal.
-    CHtmlView::CHost* pHost = HostOf(data);
-    struct Later
-    {
-        std::shared_ptr<CHostToken> token;
-        CHtmlView::CHost* pHost;
-        WebKitWebView* pWebView;
-    };
-    g_idle_add(
-        [](gpointer d) -> gboolean {
-            auto* p = static_cast<Later*>(d);
-            if (p->token->bAlive && p->pHost->WebView() == p->pWebView && p->pHost->m_pBrowser)
-                p->pHost->m_pBrowser->DestroyWindow();
-            delete p;
-            return G_SOURCE_REMOVE;
-        },
-        new Later{pHost->m_token, pHost, pWebView});
+    HostOf(data)->CloseLater(pWebView);
 }
 
 gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
@@ -418,6 +420,7 @@ CHtmlView::CHost::~CHost()
     m_token->bAlive = false;
     if (WebKitWebView* pWebView = WebView())
         Disconnect(pWebView);
+    ForgetFirstPage();
     if (m_pSite)
         m_pSite->Release();
 }
@@ -427,6 +430,68 @@ WebKitWebView* CHtmlView::CHost::WebView() const
     return m_pBrowser ? m_pBrowser->GetWebView() : nullptr;
 }
 
+bool CHtmlView::CHost::BeforeFirstPage(WebKitWebView* pView) const
+{
+    if (!m_pFirstItem)
+        return true;
+    GList* forward = webkit_back_forward_list_get_forward_list(webkit_web_view_get_back_forward_list(pView));
+    bool bBefore = g_list_find(forward, m_pFirstItem) != nullptr;
+    g_list_free(forward);
+    return bBefore;
+}
+
+bool CHtmlView::CHost::CanGoBack(WebKitWebView* pView) const
+{
+    return webkit_web_view_can_go_back(pView) && !BeforeFirstPage(pView) &&
+           webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(pView)) != m_pFirstItem;
+}
+
+bool CHtmlView::CHost::CanGoForward(WebKitWebView* pView) const
+{
+    return webkit_web_view_can_go_forward(pView) && !BeforeFirstPage(pView);
+}
+
+unsigned CHtmlView::CHost::EarlierEntries(WebKitWebView* pView) const
+{
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(pView);
+    GList* back = webkit_back_forward_list_get_back_list(list);
+    const unsigned nBack = g_list_length(back);
+    g_list_free(back);
+    if (!m_pFirstItem || webkit_back_forward_list_get_current_item(list) == m_pFirstItem)
+        return m_pFirstItem ? nBack : 0;
+    for (unsigned k = 1; k <= nBack; ++k)
+        if (webkit_back_forward_list_get_nth_item(list, -(gint)k) == m_pFirstItem)
+            return nBack - k;
+    return 0;
+}
+
+void CHtmlView::CHost::CloseLater(WebKitWebView* pWebView)
+{
+    struct Later
+    {
+        std::shared_ptr<CHostToken> token;
+        CHtmlView::CHost* pHost;
+        WebKitWebView* pWebView;
+    };
+    g_idle_add(
+        [](gpointer d) -> gboolean {
+            auto* p = static_cast<Later*>(d);
+            if (p->token->bAlive && p->pHost->WebView() == p->pWebView && p->pHost->m_pBrowser)
+                p->pHost->m_pBrowser->DestroyWindow();
+            delete p;
+            return G_SOURCE_REMOVE;
+        },
+        new Later{m_token, this, pWebView});
+}
+
+const char* CHtmlView::CHost::Uri() const
+{
+    WebKitWebView* pView = WebView();
+    if (!pView || (m_bHandedOn && !webkit_web_view_is_loading(pView)))
+        return nullptr;
+    return webkit_web_view_get_uri(pView);
+}
+
 CHtmlView::CHost* AfxHostOfWebView(WebKitWebView* pView)
 {
     return pView ? static_cast<CHtmlView::CHost*>(g_object_get_data(G_OBJECT(pView), kHostKey)) : nullptr;
@@ -434,9 +499,10 @@ CHtmlView::CHost* AfxHostOfWebView(WebKitWebView* pView)
 
 WebKitWebView* CHtmlView::CHost::MakeWebView(WebKitWebView* pRelated)
 {
-    // A prewarmed view keeps its settings object and only what differs is changed: new settings
-    // for its running page now and then cost the first load (cancelled).
-    WebKitWebView* pView = pRelated ? nullptr : AfxTakePrewarmedWebView();
+    // An idle view keeps its settings object and only what differs is changed: new settings for
+    // its running page now and then cost the first load (cancelled).
+    WebKitWebView* pView = pRelated ? nullptr : AfxTakeIdleWebView();
+    m_bHandedOn = pView && webkit_web_view_get_uri(pView);
     WebKitSettings* settings = pView ? WEBKIT_SETTINGS(g_object_ref(webkit_web_view_get_settings(pView)))
                                      : AfxNewWebSettings();
     // The policy the site gives for scripts and plug-ins; without an answer the engine's default.
@@ -456,6 +522,7 @@ WebKitWebView* CHtmlView::CHost::MakeWebView(WebKitWebView* pRelated)
 
 void CHtmlView::CHost::Connect(WebKitWebView* pView)
 {
+    ForgetFirstPage();
     g_object_set_data(G_OBJECT(pView), kHostKey, this);
     g_signal_connect(pView, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(pView, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -469,8 +536,16 @@ void CHtmlView::CHost::Connect(WebKitWebView* pView)
     g_signal_connect(webkit_web_view_get_back_forward_list(pView), "changed", G_CALLBACK(OnHistoryChanged), this);
 }
 
+void CHtmlView::CHost::ForgetFirstPage()
+{
+    if (m_pFirstItem)
+        g_object_unref(m_pFirstItem);
+    m_pFirstItem = nullptr;
+}
+
 void CHtmlView::CHost::Disconnect(WebKitWebView* pView)
 {
+    ForgetFirstPage();
     g_object_set_data(G_OBJECT(pView), kHostKey, nullptr);
     g_signal_handlers_disconnect_by_data(pView, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(pView), this);

@@ -11,6 +11,7 @@ PARVEL_WEB_BEGIN_EXPORTS
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _JSCValue JSCValue;
+typedef struct _WebKitBackForwardListItem WebKitBackForwardListItem;
 
 // Lives while the host does; callbacks that may come later hold it and check bAlive.
 struct CHostToken
@@ -51,12 +52,28 @@ struct CHtmlView::CHost
     int m_nErrorDepth = 0;              // inside OnNavigateError
     std::string m_strErrorHtml;         // written into the page during OnNavigateError (UTF-8)
     std::string m_strErrorUrl;
+    // The history entry of the first page committed in this web view. A web view handed on from
+    // a closed view keeps that view's history before it, which is not this view's: no going back
+    // to it, and its page sees only its own history (the injected script asks EarlierEntries).
+    WebKitBackForwardListItem* m_pFirstItem = nullptr;
+    bool m_bHandedOn = false;           // the web view showed a closed view's pages; no load yet
 
     // The web view, made and placed in the browser control; pRelated: the view whose page opens it.
     WebKitWebView* MakeWebView(WebKitWebView* pRelated);
     void Connect(WebKitWebView* pView);
     void Disconnect(WebKitWebView* pView);
+    void ForgetFirstPage();
     WebKitWebView* WebView() const;
+    // The current page is one that stands before this view's first page (or there is none yet).
+    bool BeforeFirstPage(WebKitWebView* pView) const;
+    bool CanGoBack(WebKitWebView* pView) const;
+    bool CanGoForward(WebKitWebView* pView) const;
+    // How many history entries stand before the first page (a closed view's).
+    unsigned EarlierEntries(WebKitWebView* pView) const;
+    // The page closes its window: the browser control goes once the engine is back in its loop.
+    void CloseLater(WebKitWebView* pView);
+    // The address of the current page, or NULL (a handed-on web view's blank page has none).
+    const char* Uri() const;
     // The browser control for a new window of another view's page.
     WebKitWebView* AdoptNewWindow(WebKitWebView* pRelated);
 
