@@ -21,7 +21,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
         if (!host)
             return;
         if (bRect)
-            host->RefreshRect(wxRect(rc.left + dx, rc.top + dy, rc.right - rc.left, rc.bottom - rc.top), false);
+            RefreshArea(host, wxRect(rc.left + dx, rc.top + dy, rc.right - rc.left, rc.bottom - rc.top));
         else
             RefreshWindow(r);
     };
