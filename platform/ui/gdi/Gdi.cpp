@@ -338,6 +338,40 @@ HDC RegisterDC(DC* dc)
     return (HDC)(void*)dc;
 }
 
+namespace {
+
+// The last window back buffer given back, kept for the next window DC of its size: a window
+// repainted many times a second (an animation) reuses one buffer instead of making one a frame.
+std::mutex g_spareLock;
+Bitmap* g_spareBuffer = nullptr;
+
+Bitmap* TakeWindowBuffer(int cx, int cy)
+{
+    Bitmap* b = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_spareLock);
+        if (g_spareBuffer && g_spareBuffer->width == cx && g_spareBuffer->height == cy) std::swap(b, g_spareBuffer);
+    }
+    if (!b) return new Bitmap(cx, cy, false);
+    // Transparent again, as a new one starts.
+    cairo_surface_flush(b->surface);
+    std::memset(cairo_image_surface_get_data(b->surface), 0, (size_t)cairo_image_surface_get_stride(b->surface) * cy);
+    cairo_surface_mark_dirty(b->surface);
+    return b;
+}
+
+void GiveBackWindowBuffer(Bitmap* b)
+{
+    if (!b) return;
+    {
+        std::lock_guard<std::mutex> g(g_spareLock);
+        std::swap(b, g_spareBuffer);
+    }
+    delete b;
+}
+
+}  // namespace
+
 void ReleaseDCObject(DC* dc)
 {
     {
@@ -349,7 +383,7 @@ void ReleaseDCObject(DC* dc)
         Deselect(dc->font);
         Deselect(dc->bitmap);
     }
-    delete dc->ownBuffer;
+    GiveBackWindowBuffer(dc->ownBuffer);
     delete dc;
 }
 
@@ -359,7 +393,7 @@ HDC MakeWindowDC(HWND hwnd, int cx, int cy, bool paint)
     dc->kind = kWindowDC;
     dc->hwnd = hwnd;
     dc->paint = paint;
-    dc->ownBuffer = new Bitmap(std::max(cx, 1), std::max(cy, 1), false);
+    dc->ownBuffer = TakeWindowBuffer(std::max(cx, 1), std::max(cy, 1));
     // A window too large for a drawing surface (or no memory for it) gets no DC, as GetDC
     // fails on Windows: callers see NULL, never a surface without pixels.
     if (cairo_surface_status(dc->ownBuffer->surface) != CAIRO_STATUS_SUCCESS)
