@@ -340,17 +340,25 @@ HDC RegisterDC(DC* dc)
 
 namespace {
 
-// The last window back buffer given back, kept for the next window DC of its size: a window
-// repainted many times a second (an animation) reuses one buffer instead of making one a frame.
+// Window back buffers given back, kept for the next window DCs of their sizes: a window
+// repainted many times a second (an animation, with its parent) reuses its buffers instead of
+// making new ones a frame. A few at most, the latest first.
+const size_t kSpareBuffers = 4;
 std::mutex g_spareLock;
-Bitmap* g_spareBuffer = nullptr;
+std::vector<Bitmap*>& g_spareBuffers = *new std::vector<Bitmap*>;  // outlives exit
 
 Bitmap* TakeWindowBuffer(int cx, int cy)
 {
     Bitmap* b = nullptr;
     {
         std::lock_guard<std::mutex> g(g_spareLock);
-        if (g_spareBuffer && g_spareBuffer->width == cx && g_spareBuffer->height == cy) std::swap(b, g_spareBuffer);
+        for (auto it = g_spareBuffers.begin(); it != g_spareBuffers.end(); ++it)
+            if ((*it)->width == cx && (*it)->height == cy)
+            {
+                b = *it;
+                g_spareBuffers.erase(it);
+                break;
+            }
     }
     if (!b) return new Bitmap(cx, cy, false);
     // Transparent again, as a new one starts.
@@ -363,11 +371,17 @@ Bitmap* TakeWindowBuffer(int cx, int cy)
 void GiveBackWindowBuffer(Bitmap* b)
 {
     if (!b) return;
+    Bitmap* oldest = nullptr;
     {
         std::lock_guard<std::mutex> g(g_spareLock);
-        std::swap(b, g_spareBuffer);
+        g_spareBuffers.insert(g_spareBuffers.begin(), b);
+        if (g_spareBuffers.size() > kSpareBuffers)
+        {
+            oldest = g_spareBuffers.back();
+            g_spareBuffers.pop_back();
+        }
     }
-    delete b;
+    delete oldest;
 }
 
 }  // namespace
