@@ -52,10 +52,12 @@ public:
     COLORREF m_background = RGB(253, 197, 40);
     COLORREF m_key = CLR_INVALID;
     std::atomic<int> m_nPaints{0};
+    CRect m_rcLastPaint;
 
     afx_msg void OnPaint()
     {
         CPaintDC dc(this);
+        m_rcLastPaint = dc.m_ps.rcPaint;
         CRect rc;
         GetClientRect(&rc);
         dc.FillSolidRect(&rc, m_background);
@@ -262,6 +264,39 @@ TEST(GdiWindow, ChildControlPaintsItsSurfaceAtItsOwnPlace)
     EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 49, 31, RGB(253, 197, 40)));  // the parent's own painting around it
     EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 81, 49, RGB(253, 197, 40)));
     picture.m_pSurface = nullptr;
+    picture.DestroyWindow();
+    wnd->DestroyWindow();
+}
+
+TEST(GdiWindow, AControlRepaintedFromAWorkerRepaintsItsPlaceAlone)
+{
+    CCanvasWnd* wnd = OpenCanvas(740, 640);
+    ASSERT_NE(nullptr, wnd);
+    Surface surface(30, 20);
+    surface.dc.FillSolidRect(0, 0, 30, 20, RGB(0, 140, 70));
+    CSurfaceStatic picture;
+    picture.m_pSurface = &surface.dc;
+    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 30, 80, 50), wnd, 1058));
+    ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > 0 && wnd->m_nPaints > 0; }));
+    ASSERT_EQ(RGB(0, 140, 70), SettledPixel(wnd, 51, 31, RGB(0, 140, 70)));
+    // Frames from a thread of their own, several before the GUI thread turns: each is shown, and
+    // the window under the control repaints only the control's place.
+    int before = picture.m_nPaints;
+    HWND hPicture = picture.GetSafeHwnd();
+    std::thread worker([&] {
+        for (int i = 0; i < 5; ++i)
+            ::InvalidateRect(hPicture, nullptr, FALSE);
+    });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > before; }));
+    EXPECT_EQ(CRect(50, 30, 80, 50), wnd->m_rcLastPaint);
+    // A frame that draws nothing shows what is under it: the back buffer starts empty every paint.
+    picture.m_pSurface = nullptr;
+    before = picture.m_nPaints;
+    std::thread(::InvalidateRect, hPicture, nullptr, FALSE).join();
+    ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > before; }));
+    EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 51, 31, RGB(253, 197, 40)));
+    EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 79, 49, RGB(253, 197, 40)));
     picture.DestroyWindow();
     wnd->DestroyWindow();
 }

@@ -37,6 +37,20 @@ static wxPoint ClientOriginOnScreen(wxWindow* w)
     return pt + tl->GetPosition() + tl->GetClientAreaOrigin();
 }
 
+void RefreshArea(wxWindow* w, const wxRect& rc)
+{
+    // wx repaints a whole top-level window whatever rectangle it is given (and every control in
+    // it): the rectangle alone is invalidated in the client area's own GDK window instead.
+    GdkWindow* gw = w->GTKGetDrawingWindow();
+    if (!gw || !dynamic_cast<wxTopLevelWindow*>(w))
+    {
+        w->RefreshRect(rc, false);
+        return;
+    }
+    GdkRectangle r{rc.x, rc.y, rc.width, rc.height};
+    gdk_window_invalidate_rect(gw, &r, TRUE);
+}
+
 void RefreshWindow(WndRecord* p)
 {
     int dx, dy;
@@ -44,7 +58,7 @@ void RefreshWindow(WndRecord* p)
     if (!w)
         return;
     if (p->bLight)
-        w->RefreshRect(wxRect(dx, dy, p->rcLight.right - p->rcLight.left, p->rcLight.bottom - p->rcLight.top), false);
+        RefreshArea(w, wxRect(dx, dy, p->rcLight.right - p->rcLight.left, p->rcLight.bottom - p->rcLight.top));
     else
         w->Refresh(false);
 }

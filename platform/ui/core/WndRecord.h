@@ -142,6 +142,8 @@ PARVEL_UI_API CtlColors AskCtlColors(WndRecord* pRec, UINT msg);
 // The wx window that shows a window and where its client area starts in it.
 PARVEL_UI_API wxWindow* HostOf(WndRecord* pRec, int* pdx = nullptr, int* pdy = nullptr);
 PARVEL_UI_API void RefreshWindow(WndRecord* pRec);
+// Repaints a rectangle of a wx window's client area, and nothing else of it.
+void RefreshArea(wxWindow* pWx, const wxRect& rc);
 void SetCursorWindow(HWND hWnd);
 void ApplyWindowIcon(WndRecord* p);
 // A top-level widget's title in WM_NAME too (GTK writes only _NET_WM_NAME where the locale cannot

@@ -340,6 +340,54 @@ HDC RegisterDC(DC* dc)
     return (HDC)(void*)dc;
 }
 
+namespace {
+
+// Window back buffers given back, kept for the next window DCs of their sizes: a window
+// repainted many times a second (an animation, with its parent) reuses its buffers instead of
+// making new ones a frame. A few at most, the latest first.
+const size_t kSpareBuffers = 4;
+std::mutex g_spareLock;
+std::vector<Bitmap*>& g_spareBuffers = *new std::vector<Bitmap*>;  // outlives exit
+
+Bitmap* TakeWindowBuffer(int cx, int cy)
+{
+    Bitmap* b = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_spareLock);
+        for (auto it = g_spareBuffers.begin(); it != g_spareBuffers.end(); ++it)
+            if ((*it)->width == cx && (*it)->height == cy)
+            {
+                b = *it;
+                g_spareBuffers.erase(it);
+                break;
+            }
+    }
+    if (!b) return new Bitmap(cx, cy, false);
+    // Transparent again, as a new one starts.
+    cairo_surface_flush(b->surface);
+    std::memset(cairo_image_surface_get_data(b->surface), 0, (size_t)cairo_image_surface_get_stride(b->surface) * cy);
+    cairo_surface_mark_dirty(b->surface);
+    return b;
+}
+
+void GiveBackWindowBuffer(Bitmap* b)
+{
+    if (!b) return;
+    Bitmap* oldest = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_spareLock);
+        g_spareBuffers.insert(g_spareBuffers.begin(), b);
+        if (g_spareBuffers.size() > kSpareBuffers)
+        {
+            oldest = g_spareBuffers.back();
+            g_spareBuffers.pop_back();
+        }
+    }
+    delete oldest;
+}
+
+}  // namespace
+
 void ReleaseDCObject(DC* dc)
 {
     {
@@ -351,7 +399,7 @@ void ReleaseDCObject(DC* dc)
         Deselect(dc->font);
         Deselect(dc->bitmap);
     }
-    delete dc->ownBuffer;
+    GiveBackWindowBuffer(dc->ownBuffer);
     delete dc;
 }
 
@@ -361,7 +409,7 @@ HDC MakeWindowDC(HWND hwnd, int cx, int cy, bool paint)
     dc->kind = kWindowDC;
     dc->hwnd = hwnd;
     dc->paint = paint;
-    dc->ownBuffer = new Bitmap(std::max(cx, 1), std::max(cy, 1), false);
+    dc->ownBuffer = TakeWindowBuffer(std::max(cx, 1), std::max(cy, 1));
     // A window too large for a drawing surface (or no memory for it) gets no DC, as GetDC
     // fails on Windows: callers see NULL, never a surface without pixels.
     if (cairo_surface_status(dc->ownBuffer->surface) != CAIRO_STATUS_SUCCESS)
