@@ -76,7 +76,13 @@ void OnIdleProcessGone(WebKitWebView* pView, WebKitWebProcessTerminationReason, 
         return;
     KeepIdle(nullptr, false);
     Forget(pView);
-    g_object_unref(pView);
+    // The engine is still telling of the crash: the view goes once it is done.
+    g_idle_add(
+        [](gpointer p) {
+            g_object_unref(p);
+            return G_SOURCE_REMOVE;
+        },
+        pView);
 }
 
 void Forget(WebKitWebView* pView)
