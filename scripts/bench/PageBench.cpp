@@ -27,14 +27,14 @@
 #include <unistd.h>
 #include <vector>
 #include "AfxWin.h"
+#include "BenchRun.h"
 #include "ChildFrm.h"
 #include "CMultiDocTemplate.h"
-#include "BenchRun.h"
 #include "GuiWait.h"
 #include "MainFrm.h"
 #include "NetTestUtil.h"
-#include "OptionOverrides.h"
 #include "OptionCtrl.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
 #include "ParvelDoc.h"
 #include "ParvelView.h"

@@ -25,11 +25,11 @@
 #include <unistd.h>
 #include <vector>
 #include "AfxWin.h"
+#include "BenchRun.h"
 #include "CMultiDocTemplate.h"
 #include "ChildFrm.h"
 #include "CodePage.h"
 #include "CWinApp.h"
-#include "BenchRun.h"
 #include "Gdi.h"
 #include "GuiWait.h"
 #include "KernelObject.h"
