@@ -27,42 +27,23 @@
 #include <unistd.h>
 #include <vector>
 #include "AfxWin.h"
+#include "BenchRun.h"
 #include "ChildFrm.h"
 #include "CMultiDocTemplate.h"
-#include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "MainFrm.h"
 #include "NetTestUtil.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
 #include "ParvelDoc.h"
 #include "ParvelView.h"
 #include "RealInput.h"
 #include "SecureEdit.h"
-#include "PrivateMember.h"
 #include "PageScript.h"
 #include "ProcessFigures.h"
-#include "TestFiles.h"
 #include "X11Window.h"
 #include "resource.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-struct LoginUrlTag { typedef SETTER type; };
-struct FirstLinkTag { typedef SETTER type; };
-struct AuthorityUrlTag { typedef SETTER type; };
-struct HomePageTag { typedef CString COptionData::*type; };
-struct TransListTag { typedef CString COptionData::*type; };
-struct UpdateUrlTag { typedef SETTER type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
-template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
-template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
-template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
-template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
-template struct CPrivateBinder<UpdateUrlTag, &COptionData::SetUpdateClientUrl>;
 
 namespace
 {
@@ -124,30 +105,18 @@ int main(int argc, char** argv)
     // The shell's path before the working folder changes.
     char szShell[4096] = "";
     const std::string shell = argc > 1 && realpath(argv[1], szShell) ? szShell : "";
-    std::string folder = MakeTempFolder("parvel-pagebench");
-    if (shell.empty() || folder.empty() || chdir(folder.c_str()) != 0)
+    CBenchRun run("parvel-pagebench");
+    if (shell.empty() || !run.InFolder())
         return 2;
-    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-    setenv("PARVEL_HKLM_HIVE", (folder + "/hklm.hive").c_str(), 1);
-    setenv("PARVEL_HKCU_HIVE", (folder + "/hkcu.hive").c_str(), 1);
-    setenv("PARVEL_MUTEX_DIR", (folder + "/mutex").c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
     if (!AfxWinInit(argc, argv))
         return 2;
     int status = 1;
     {
-        CDevnetProcess devnet;
-        if (!devnet.IsReady())
-        {
-            fprintf(stderr, "devnet did not start\n%s", devnet.Log().c_str());
+        if (!run.StartDevnet())
             return 2;
-        }
-        COptionData& options = COptionCtrl::GetOptionData();
-        (options.*CPrivate<LoginUrlTag>::s_member)(devnet.Url("cas_https").c_str());
-        (options.*CPrivate<FirstLinkTag>::s_member)(devnet.Url("firstlink").c_str());
-        (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
-        options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
-        options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
+        CDevnetProcess& devnet = run.Devnet();
+        PointOptionsAt(devnet, { OptionText::AccountLoginUrl, OptionText::FirstLink, OptionText::UserAuthorityUrl,
+                                 OptionText::HomePageUrl, OptionText::TransUrlListUrl });
         const std::string firstUrl = devnet.Url("cas_https") + "?service=" + devnet.Url("firstlink");
 
         // The shell, signed on by a sign-on of its own.
@@ -189,7 +158,7 @@ int main(int argc, char** argv)
 
         // The client: the sign-on dialog as the program opens it, with the stored account, the
         // password typed and Return pressed by real input; then the application's start-up steps.
-        (options.*CPrivate<UpdateUrlTag>::s_member)("http://127.0.0.1:1/velkor_khd/w/");
+        SetOptionText(OptionText::UpdateClientUrl, "http://127.0.0.1:1/velkor_khd/w/");
         COptionCtrl ctrl;
         ctrl.SetLocalVersionInfo("999.0.0.0");
         ctrl.SetUserInfo("demo", "", "");
@@ -288,6 +257,6 @@ int main(int argc, char** argv)
         theApp.m_pMainWnd = nullptr;
         Pump(100);
     }
-    RemoveFolder(folder);
+    run.End();
     _exit(status);
 }

@@ -25,11 +25,11 @@
 #include <unistd.h>
 #include <vector>
 #include "AfxWin.h"
+#include "BenchRun.h"
 #include "CMultiDocTemplate.h"
 #include "ChildFrm.h"
 #include "CodePage.h"
 #include "CWinApp.h"
-#include "DevnetProcess.h"
 #include "Gdi.h"
 #include "GuiWait.h"
 #include "KernelObject.h"
@@ -39,41 +39,21 @@
 #include "NewsComponent.h"
 #include "NewsInterface.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "PageScript.h"
 #include "ParvelApp.h"
 #include "ParvelView.h"
 #include "PollWait.h"
 #include "PrintWaybillThread.h"
-#include "PrivateMember.h"
 #include "Process.h"
 #include "ProcessFigures.h"
 #include "RealInput.h"
 #include "SearchEdit.h"
 #include "SearchEditButton.h"
-#include "TestFiles.h"
 #include "X11Window.h"
 #include "VelkorMenu.h"
 #include "WndRecord.h"
 #include "resource.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-typedef CString COptionData::*STRING_FIELD;
-struct LoginUrlTag { typedef SETTER type; };
-struct AuthorityUrlTag { typedef SETTER type; };
-struct HomePageTag { typedef STRING_FIELD type; };
-struct TransListTag { typedef STRING_FIELD type; };
-struct UpdateUrlTag { typedef STRING_FIELD type; };
-struct MessageUrlTag { typedef STRING_FIELD type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
-template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
-template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
-template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
-template struct CPrivateBinder<UpdateUrlTag, &COptionData::m_UpdateClientUrl>;
-template struct CPrivateBinder<MessageUrlTag, &COptionData::m_MessageUrl>;
 
 extern const char* g_pszQueryTokenUrl;
 
@@ -796,17 +776,9 @@ int main(int argc, char** argv)
                         "[--message-hung] [--steps]\n");
         return 2;
     }
-    const std::string folder = MakeTempFolder("parvel-soak");
-    if (folder.empty() || chdir(folder.c_str()) != 0)
+    CBenchRun run("parvel-soak");
+    if (!run.InFolder())
         return 2;
-    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-    setenv("PARVEL_MSGBOX_LOG", (folder + "/msgbox.log").c_str(), 1);
-    setenv("PARVEL_SHELL_LOG", (folder + "/shell.log").c_str(), 1);
-    setenv("PARVEL_HKLM_HIVE", (folder + "/hklm.hive").c_str(), 1);
-    setenv("PARVEL_HKCU_HIVE", (folder + "/hkcu.hive").c_str(), 1);
-    setenv("PARVEL_MUTEX_DIR", (folder + "/mutex").c_str(), 1);
-    setenv("PARVEL_AUTOSTART_SYSTEM", (folder + "/autostart-system").c_str(), 1);
-    setenv("PARVEL_AUTOSTART_USER", (folder + "/autostart-user").c_str(), 1);
     int nStatus = 3;
     {
         std::vector<std::string> devnetArgs = { "--quiet" };
@@ -815,19 +787,11 @@ int main(int argc, char** argv)
             devnetArgs.push_back("--fault");
             devnetArgs.push_back(fault);
         }
-        CDevnetProcess devnet(devnetArgs);
-        if (!devnet.IsReady())
-        {
-            fprintf(stderr, "devnet did not start\n%s", devnet.Log().c_str());
+        if (!run.StartDevnet(devnetArgs))
             return 2;
-        }
-        COptionData& options = COptionCtrl::GetOptionData();
-        (options.*CPrivate<LoginUrlTag>::s_member)(devnet.Url("cas_https").c_str());
-        (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
-        options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
-        options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
-        options.*CPrivate<UpdateUrlTag>::s_member = devnet.Url("update").c_str();
-        options.*CPrivate<MessageUrlTag>::s_member = devnet.Url("message").c_str();
+        CDevnetProcess& devnet = run.Devnet();
+        PointOptionsAt(devnet, { OptionText::AccountLoginUrl, OptionText::UserAuthorityUrl, OptionText::HomePageUrl,
+                                 OptionText::TransUrlListUrl, OptionText::UpdateClientUrl, OptionText::MessageUrl });
         COptionCtrl().SetServerUrlInfo(devnet.Url("firstlink").c_str(), devnet.Url("query").c_str(), "", "", "", "");
         g_pszQueryTokenUrl = strdup(devnet.Url("querytoken").c_str());
 
@@ -848,7 +812,7 @@ int main(int argc, char** argv)
         AfxWinMain(1, args);
         work.join();
     }
-    RemoveFolder(folder);
+    run.End();
     fflush(stdout);
     _exit(nStatus);
 }

@@ -16,47 +16,26 @@
 #include <wx/aui/auibook.h>
 #include <webkit2/webkit2.h>
 #include "AfxWin.h"
+#include "BenchRun.h"
 #include "CasClient.h"
 #include "ChildFrm.h"
 #include "CMultiDocTemplate.h"
 #include "CodePage.h"
-#include "DevnetProcess.h"
 #include "GuiWait.h"
 #include "HtmlViewHost.h"
 #include "MainFrm.h"
 #include "MdiTabs.h"
 #include "NetTestUtil.h"
 #include "OptionCtrl.h"
-#include "OptionData.h"
+#include "OptionOverrides.h"
 #include "ParvelApp.h"
 #include "ParvelDoc.h"
 #include "ParvelView.h"
-#include "PrivateMember.h"
 #include "ProcessFigures.h"
 #include "ProcessTree.h"
-#include "TestFiles.h"
 #include "VelkorMenu.h"
 #include "WndRecord.h"
 #include "resource.h"
-
-namespace
-{
-typedef void (COptionData::*SETTER)(const char*);
-struct LoginUrlTag { typedef SETTER type; };
-struct LogoutUrlTag { typedef SETTER type; };
-struct FirstLinkTag { typedef SETTER type; };
-struct AuthorityUrlTag { typedef SETTER type; };
-struct HomePageTag { typedef CString COptionData::*type; };
-struct TransListTag { typedef CString COptionData::*type; };
-struct MinuteToOffTag { typedef WORD COptionData::*type; };
-}  // namespace
-template struct CPrivateBinder<LoginUrlTag, &COptionData::SetAccountLoginUrl>;
-template struct CPrivateBinder<LogoutUrlTag, &COptionData::SetAccountLogoutUrl>;
-template struct CPrivateBinder<FirstLinkTag, &COptionData::SetFirstLink>;
-template struct CPrivateBinder<AuthorityUrlTag, &COptionData::SetUserAuthorityUrl>;
-template struct CPrivateBinder<HomePageTag, &COptionData::m_HomePageUrl>;
-template struct CPrivateBinder<TransListTag, &COptionData::m_TransUrlListUrl>;
-template struct CPrivateBinder<MinuteToOffTag, &COptionData::m_MinuteToOff>;
 
 namespace
 {
@@ -135,33 +114,22 @@ int main(int argc, char** argv)
 {
     const int nCycles = argc > 1 ? atoi(argv[1]) : 400;
     const int nEvery = argc > 2 ? atoi(argv[2]) : 50;
-    std::string folder = MakeTempFolder("parvel-tabbench");
-    if (folder.empty() || chdir(folder.c_str()) != 0 || nCycles <= 0 || nEvery <= 0)
+    if (nCycles <= 0 || nEvery <= 0)
         return 2;
-    setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-    setenv("PARVEL_HKLM_HIVE", (folder + "/hklm.hive").c_str(), 1);
-    setenv("PARVEL_HKCU_HIVE", (folder + "/hkcu.hive").c_str(), 1);
-    setenv("PARVEL_MUTEX_DIR", (folder + "/mutex").c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
+    CBenchRun run("parvel-tabbench");
+    if (!run.InFolder())
+        return 2;
     if (!AfxWinInit(argc, argv))
         return 2;
     int status = 1;
     {
-        CDevnetProcess devnet;
-        if (!devnet.IsReady())
-        {
-            fprintf(stderr, "devnet did not start\n%s", devnet.Log().c_str());
+        if (!run.StartDevnet())
             return 2;
-        }
-        COptionData& options = COptionCtrl::GetOptionData();
-        (options.*CPrivate<LoginUrlTag>::s_member)(devnet.Url("cas_https").c_str());
-        (options.*CPrivate<LogoutUrlTag>::s_member)(devnet.Url("cas_logout").c_str());
-        (options.*CPrivate<FirstLinkTag>::s_member)(devnet.Url("firstlink").c_str());
-        (options.*CPrivate<AuthorityUrlTag>::s_member)(devnet.Url("authority").c_str());
-        options.*CPrivate<HomePageTag>::s_member = devnet.Url("home").c_str();
-        options.*CPrivate<TransListTag>::s_member = devnet.Url("translist").c_str();
+        CDevnetProcess& devnet = run.Devnet();
+        PointOptionsAt(devnet, { OptionText::AccountLoginUrl, OptionText::AccountLogoutUrl, OptionText::FirstLink,
+                                 OptionText::UserAuthorityUrl, OptionText::HomePageUrl, OptionText::TransUrlListUrl });
         // No input comes for as long as the cycles run: the idle lock would stop them.
-        options.*CPrivate<MinuteToOffTag>::s_member = 0;
+        SetMinuteToOff(0);
         std::string session, tgt;
         CasSignOn(devnet.Url("cas_https"), "demo", "velkor2026", session, tgt);
         if (tgt.empty())
@@ -244,6 +212,6 @@ int main(int argc, char** argv)
         theApp.m_pMainWnd = nullptr;
         Pump(100);
     }
-    RemoveFolder(folder);
+    run.End();
     _exit(status);
 }
