@@ -16,6 +16,7 @@
 #include "GuiEnvironment.h"
 #include "OptionCtrl.h"
 #include "Scrivo.h"
+#include "ScratchEnvironment.h"
 #include "TestFiles.h"
 
 class CClientEnvironment : public CGuiEnvironment
@@ -32,12 +33,7 @@ public:
         m_strFolder = MakeTempFolder(m_strPrefix);
         ASSERT_FALSE(m_strFolder.empty());
         ASSERT_EQ(0, chdir(m_strFolder.c_str()));
-        setenv("PARVEL_MSGBOX_AUTO", "IDOK", 1);
-        setenv("PARVEL_MSGBOX_LOG", (m_strFolder + "/msgbox.log").c_str(), 1);
-        setenv("PARVEL_SHELL_LOG", (m_strFolder + "/shell.log").c_str(), 1);
-        setenv("PARVEL_HKLM_HIVE", (m_strFolder + "/hklm.hive").c_str(), 1);
-        setenv("PARVEL_HKCU_HIVE", (m_strFolder + "/hkcu.hive").c_str(), 1);
-        setenv("PARVEL_MUTEX_DIR", (m_strFolder + "/mutex").c_str(), 1);
+        SetScratchEnvironment(m_strFolder);
         CGuiEnvironment::SetUp();
     }
     void TearDown() override
