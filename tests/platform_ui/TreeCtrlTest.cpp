@@ -81,7 +81,7 @@ TEST(TreeCtrlTest, MessagesRefuseStaleItemsAndAnswerLiveOnes)
     };
     auto rect = [&](HTREEITEM h) {
         RECT rc{};
-        *(HTREEITEM*)&rc = h;
+        std::memcpy(&rc, &h, sizeof h);
         return send(TVM_GETITEMRECT, TRUE, (LPARAM)&rc) && rc.right > rc.left && rc.bottom > rc.top;
     };
     RunSteps({
@@ -176,7 +176,7 @@ TEST(TreeCtrlTest, ADeletedItemsHandleNeverNamesALaterItem)
         {"rectangle",
          [&](HTREEITEM h) {
              RECT rc{};
-             *(HTREEITEM*)&rc = h;
+             std::memcpy(&rc, &h, sizeof h);
              return send(TVM_GETITEMRECT, TRUE, (LPARAM)&rc);
          },
          FALSE},

@@ -26,6 +26,8 @@ inline void RunSteps(const std::vector<MESSAGE_STEP>& steps, const std::function
     {
         EXPECT_EQ(s.fn(), s.nExpected) << s.pszWhat;
         if (s.pszText)
+        {
             EXPECT_EQ(text(), s.pszText) << s.pszWhat;
+        }
     }
 }
