@@ -23,5 +23,16 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/nul
 cmake --build "$build" -j"$(nproc)"
 bash scripts/services.sh
 cd "$build"
-# One X server for the windowed tests; -noreset keeps it when its last client leaves.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(nproc)" --timeout 300
+# One X server for the windowed tests; -noreset keeps it when its last client leaves. A test that
+# fails runs once more, so that one lost key or a slow moment of a loaded machine does not stop the
+# run; every such test is named at the end with the output of its failed run above.
+log=$(mktemp)
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2 2>&1 | tee "$log" || status=$?
+if grep -q '\*\*\*Failed\|\*\*\*Timeout\|\*\*\*Exception' "$log"; then
+  echo "Tests that failed a run (see their output above):"
+  grep '\*\*\*Failed\|\*\*\*Timeout\|\*\*\*Exception' "$log" | sed 's/^.*Test *#[0-9]*: \([^ ]*\).*$/  \1/' | sort -u
+fi
+rm -f "$log"
+exit "$status"

@@ -41,15 +41,23 @@ bool AnswerFileChooser(const std::string& strPath)
     }
     if (strPath.empty())
         return Xdo("key Escape");
-    if (!Xdo("key ctrl+l") || !Xdo("type --delay 15 '" + strPath + "'"))
+    if (!Xdo("key ctrl+l"))
         return false;
-    // The first Enter may only close the entry's completion list.
-    for (int i = 0; i < 4; ++i)
+    // Keys typed while the location entry is still being made can be lost under load: the path
+    // is then typed again over what the entry holds.
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (!Xdo("key Return"))
+        if ((attempt > 0 && !Xdo("key ctrl+a")) || !Xdo("type --delay 15 '" + strPath + "'"))
             return false;
-        if (PollUntil([] { return !::FindWindow(nullptr, "打开"); }, 1500, 20))
-            return true;
+        // The first Enter may only close the entry's completion list.
+        for (int i = 0; i < 3; ++i)
+        {
+            if (!Xdo("key Return"))
+                return false;
+            if (PollUntil([] { return !::FindWindow(nullptr, "打开"); }, 1500, 20))
+                return true;
+        }
+        fprintf(stderr, "file chooser still open after the path was typed (attempt %d)\n", attempt + 1);
     }
     return false;
 }
