@@ -6,11 +6,15 @@
 #include "CMDIFrameWndEx.h"
 #include "CMDIChildWndEx.h"
 #include "CMenu.h"
+#include "CMFCMenuBar.h"
 #include "CMFCToolBar.h"
 #include "CMFCToolBarButton.h"
 #include "MdiTabs.h"
 #include "UiTestUtil.h"
+#include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 
 namespace
 {
@@ -52,11 +56,39 @@ BEGIN_MESSAGE_MAP(CTestChild, CMDIChildWndEx)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
+// Counts the layouts its size changes cause.
 class CTestFrame : public CMDIFrameWndEx
 {
 public:
+    int nSizes = 0;
     void PostNcDestroy() override {}
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        ++nSizes;
+        CMDIFrameWndEx::OnSize(nType, cx, cy);
+    }
+    DECLARE_MESSAGE_MAP()
 };
+BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWndEx)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+// Whether GTK has laid out and painted the window once more since the call.
+bool FrameClockTurned(wxWindow* pWindow)
+{
+    GdkWindow* pGdk = gtk_widget_get_window(pWindow->GetHandle());
+    GdkFrameClock* pClock = pGdk ? gdk_window_get_frame_clock(pGdk) : nullptr;
+    if (!pClock)
+        return false;
+    bool bTurned = false;
+    gulong id = g_signal_connect(pClock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer p) {
+        *static_cast<bool*>(p) = true;
+    }), &bTurned);
+    gdk_frame_clock_request_phase(pClock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    const bool bOk = WaitFor([&] { return bTurned; }, 3000);
+    g_signal_handler_disconnect(pClock, id);
+    return bOk;
+}
 
 struct MdiFrameTest : ::testing::Test
 {
@@ -128,6 +160,45 @@ TEST_F(MdiFrameTest, ChildrenBecomeTabsAndTheNewOneIsActive)
     EXPECT_EQ(frame.GetMDIChildCount(), 0);
     EXPECT_EQ(frame.MDIGetActive(), nullptr);
     EXPECT_EQ(::GetMenuItemCount(hWin), 1);
+}
+
+// The window list in the frame's menu bar follows the tabs' captions without the frame being laid
+// out again: a bar taken off and put back resized the client area twice and repainted all of it.
+TEST_F(MdiFrameTest, ACaptionReachesTheMenuBarWithoutALayoutOfTheFrame)
+{
+    CMFCMenuBar menuBar;
+    ASSERT_TRUE(menuBar.Create(&frame));
+    CTestChild a;
+    ASSERT_TRUE(a.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
+    auto* pWxFrame = dynamic_cast<wxFrame*>(frame.GetWxWindow());
+    ASSERT_NE(pWxFrame, nullptr);
+    wxMenuBar* pBar = pWxFrame->GetMenuBar();
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_TRUE(FrameClockTurned(pWxFrame));
+    const int nSizes = frame.nSizes;
+    const wxSize client = pWxFrame->GetClientSize();
+
+    a.SetWindowText("业务页面");
+    ASSERT_TRUE(FrameClockTurned(pWxFrame));
+    EXPECT_EQ(frame.nSizes, nSizes);
+    EXPECT_EQ(pWxFrame->GetClientSize(), client);
+    ASSERT_EQ(pWxFrame->GetMenuBar(), pBar);
+    wxMenu* pWindowMenu = pBar->GetMenu(1);
+    ASSERT_NE(pWindowMenu, nullptr);
+    wxMenuItem* pLast = pWindowMenu->FindItemByPosition(pWindowMenu->GetMenuItemCount() - 1);
+    EXPECT_EQ(pLast->GetItemLabelText().utf8_string(), std::string((const char*)u8"1 业务页面"));
+
+    // A second tab adds a line; the menus stay three.
+    CTestChild b;
+    ASSERT_TRUE(b.Create(nullptr, "two", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
+    ASSERT_TRUE(FrameClockTurned(pWxFrame));
+    EXPECT_EQ(pBar->GetMenuCount(), 3u);
+    pWindowMenu = pBar->GetMenu(1);
+    EXPECT_EQ(pWindowMenu->FindItemByPosition(pWindowMenu->GetMenuItemCount() - 1)->GetItemLabelText().utf8_string(),
+              "2 two");
+    b.DestroyWindow();
+    a.DestroyWindow();
+    menuBar.DestroyWindow();
 }
 
 TEST_F(MdiFrameTest, TheTabCloseButtonAsksTheChild)

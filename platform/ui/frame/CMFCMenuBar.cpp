@@ -1,4 +1,5 @@
 // CMFCMenuBar: the frame menu in the frame's wx menu bar.
+#include <vector>
 #include <wx/wx.h>
 #include "WndRecord.h"
 #include "WndClass.h"
@@ -63,25 +64,42 @@ void CMFCMenuBar::RebuildMenus()
     m_hMenu = m_pFrame->GetDefaultMenu();
     AfxUpdateMenuCmdUI(m_hMenu, m_pFrame, m_pFrame->m_bAutoMenuEnable);
     MenuImageProvider images = AfxMenuImagesOf(m_pFrame);
-    auto* pBar = new wxMenuBar;
-    m_menus.clear();
+    struct BUILT
+    {
+        wxMenu* pMenu;
+        wxString title;
+        HMENU hMenu;
+    };
+    std::vector<BUILT> menus;
     int n = ::GetMenuItemCount(m_hMenu);
     for (int i = 0; i < n; ++i)
     {
         MENU_ITEM_INFO info{};
         if (!AfxGetMenuItemInfo(m_hMenu, i, &info) || !info.hSubMenu)
             continue;
-        wxMenu* pMenu = AfxBuildWxMenu(info.hSubMenu, images);
-        m_menus[pMenu] = info.hSubMenu;
-        pBar->Append(pMenu, AfxWxMenuText(info.strText));
+        menus.push_back(BUILT{ AfxBuildWxMenu(info.hSubMenu, images), AfxWxMenuText(info.strText), info.hSubMenu });
     }
+    m_menus.clear();
+    for (const BUILT& menu : menus)
+        m_menus[menu.pMenu] = menu.hMenu;
+    // A bar with as many menus takes the new ones in place: taking the bar off the frame and
+    // putting another on resizes the client area twice, which lays out and repaints the whole frame.
     wxMenuBar* pOld = pFrameWx->GetMenuBar();
-    pFrameWx->SetMenuBar(pBar);
-    delete pOld;
-    HWND h = m_hWnd;
+    if (pOld && pOld->GetMenuCount() == menus.size())
+    {
+        for (size_t i = 0; i < menus.size(); ++i)
+            delete pOld->Replace(i, menus[i].pMenu, menus[i].title);
+    }
+    else
+    {
+        auto* pBar = new wxMenuBar;
+        for (const BUILT& menu : menus)
+            pBar->Append(menu.pMenu, menu.title);
+        pFrameWx->SetMenuBar(pBar);
+        delete pOld;
+    }
     pFrameWx->Unbind(wxEVT_MENU_OPEN, &CMFCMenuBar::OnMenuOpenEvent, this);
     pFrameWx->Bind(wxEVT_MENU_OPEN, &CMFCMenuBar::OnMenuOpenEvent, this);
-    (void)h;
 }
 
 void CMFCMenuBar::OnMenuOpenEvent(wxMenuEvent& e)
