@@ -18,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <ctime>
+#include <execinfo.h>
+#include <sys/syscall.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,6 +140,7 @@ struct SETTINGS
     int nEvery = 50;
     int nWarmup = -1;  // -1: a fifth of the cycles
     bool bSteps = false;  // what each step of a cycle left behind, and each long answer
+    bool bStacks = false;  // the GUI thread's stack while an answer is late
     std::vector<std::string> faults;
 };
 
@@ -157,6 +161,37 @@ public:
         m_bStop = true;
         if (m_thread.joinable())
             m_thread.join();
+        if (m_watcher.joinable())
+            m_watcher.join();
+    }
+    // The GUI thread's stack, every 25 ms while a probe waits longer than 60 ms, to stderr.
+    void WatchStacks(pid_t guiTid)
+    {
+        struct sigaction sa{};
+        sa.sa_handler = [](int) {
+            void* frames[48];
+            const int n = backtrace(frames, 48);
+            backtrace_symbols_fd(frames, n, 2);
+            const char end[] = "----\n";
+            (void)!write(2, end, sizeof end - 1);
+        };
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGRTMIN + 5, &sa, nullptr);
+        void* warm[2];
+        backtrace(warm, 2);
+        m_watcher = std::thread([this, guiTid] {
+            while (!m_bStop)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                const double dSent = m_dSent.load();
+                if (dSent > 0 && NowMs() - dSent > 60)
+                {
+                    fprintf(stderr, "stack at %.3f s, %.0f ms into the answer (%s)\n", NowMs() / 1000, NowMs() - dSent,
+                            g_pszStep.load());
+                    syscall(SYS_tgkill, getpid(), guiTid, SIGRTMIN + 5);
+                }
+            }
+        });
     }
     // The longest answers since the last call, outside (and the step it came in) and inside the GUI
     // thread's requests.
@@ -203,7 +238,9 @@ private:
         {
             const char* pszStep = g_pszStep;
             const MARK a = Mark();
+            m_dSent = a.t;
             ::SendMessage(m_hFrame, WM_NULL, 0, 0);
+            m_dSent = 0;
             const MARK b = Mark();
             const double dOutside = (b.t - a.t) - InRequests(a, b);
             if (m_bLog && dOutside >= 100)
@@ -223,6 +260,8 @@ private:
     HWND m_hFrame = nullptr;
     bool m_bLog = false;
     std::thread m_thread;
+    std::thread m_watcher;
+    std::atomic<double> m_dSent{0};
     std::atomic<bool> m_bStop{false};
     std::mutex m_lock;
     double m_dOutside = 0;
@@ -716,6 +755,12 @@ int CSoakDriver::Run()
     if (!SignOn())
         return 3;
     m_probe.Start(FrameHwnd(), m_settings.bSteps);
+    if (m_settings.bStacks)
+    {
+        pid_t tid = 0;
+        OnGui([&] { tid = (pid_t)syscall(SYS_gettid); });
+        m_probe.WatchStacks(tid);
+    }
     m_dStartMs = NowMs();
     WorkersIdle();
     m_samples.push_back(Sample());
@@ -758,6 +803,8 @@ bool ParseArguments(int argc, char** argv, SETTINGS& settings)
             settings.faults.push_back(argv[++i]);
         else if (arg == "--steps")
             settings.bSteps = true;
+        else if (arg == "--stacks")
+            settings.bStacks = true;
         else if (arg == "--message-hung")
             settings.faults.push_back("message:hang");
         else
@@ -773,7 +820,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, settings))
     {
         fprintf(stderr, "usage: soak_bench [--cycles N] [--every N] [--warmup N] [--fault SERVICE:MODE]... "
-                        "[--message-hung] [--steps]\n");
+                        "[--message-hung] [--steps] [--stacks]\n");
         return 2;
     }
     CBenchRun run("parvel-soak");
