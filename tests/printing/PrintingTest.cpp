@@ -349,13 +349,20 @@ TEST(RealPrintTest, LabelsLandInThePdfQueueAtTheirSize)
         std::set<std::string> before = FolderEntries(outFolder);
         EXPECT_TRUE(PrintOnWorker(nullptr, pdf.c_str(), 4.0f, c.fHeight));
 
+        // Other tests print into the same queue at the same time: ours is the one showing its order.
         std::string newFile;
         WaitFor([&] {
             for (const std::string& name : FolderEntries(outFolder))
-                if (!before.count(name))
+            {
+                const std::string path = "'" + outFolder + "/" + name + "'";
+                if (!before.count(name) && RunText("pdfinfo " + path + " 2>/dev/null").find("Pages:") != std::string::npos &&
+                    RunText("pdftotext " + path + " - 2>/dev/null").find("PV2026") != std::string::npos)
+                {
                     newFile = name;
-            return !newFile.empty() && RunText("pdfinfo '" + outFolder + "/" + newFile + "' 2>/dev/null")
-                                               .find("Pages:") != std::string::npos;
+                    return true;
+                }
+            }
+            return false;
         }, 30000);
         ASSERT_FALSE(newFile.empty()) << "nothing came out of the queue for 4 x " << c.fHeight;
         std::string info = RunText("pdfinfo '" + outFolder + "/" + newFile + "'");
