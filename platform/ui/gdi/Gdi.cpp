@@ -228,13 +228,15 @@ Bitmap::Bitmap(int w, int h, bool opaque) : Object(kBitmap), width(w), height(h)
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     data = cairo_image_surface_get_data(surface);
     stride = cairo_image_surface_get_stride(surface);
-    // New compatible bitmaps are black, as on Windows; window back buffers start transparent.
+    // New compatible bitmaps are black, as on Windows (filled by cairo's vector code: an animation
+    // makes one for a frame to be put back); window back buffers start transparent.
     if (opaque && data)
     {
-        cairo_surface_flush(surface);
-        // ARGB32 rows have no padding: one run over all of them.
-        std::fill((uint32_t*)data, (uint32_t*)(data + (size_t)stride * h), 0xFF000000u);
-        cairo_surface_mark_dirty(surface);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
     }
 }
 
