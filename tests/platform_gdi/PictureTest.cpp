@@ -253,6 +253,37 @@ TEST(Picture, FrameCutFromAnAnimationDecodesWithItsTransparency)
     }
 }
 
+TEST(Picture, OpaqueAndTransparentPixelsAtOwnSizeAnywhereOnTheBitmap)
+{
+    // 6x3: row 0 blue, clear, blue, blue, clear, green (runs that start and end mid-row and one
+    // at its end); row 1 clear; row 2 green. Drawn at its own size, each pixel that falls on the
+    // bitmap is the picture's where opaque and what was there where clear.
+    IPicture* pic = Load(ReadFixture("runs6x3.png"));
+    ASSERT_NE(nullptr, pic);
+    const COLORREF B = RGB(0, 0, 255), G = RGB(0, 255, 0), N = CLR_INVALID;
+    const COLORREF picture[3][6] = {{B, N, B, B, N, G}, {N, N, N, N, N, N}, {G, G, G, G, G, G}};
+    struct Place
+    {
+        int x, y;
+    };
+    for (Place at : {Place{1, 1}, Place{-2, -1}, Place{4, 6}, Place{-5, 0}, Place{7, -2}})
+    {
+        SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y);
+        MemoryCanvas c(8, 8);
+        c.dc.FillSolidRect(0, 0, 8, 8, RGB(255, 0, 0));
+        ASSERT_EQ(S_OK, RenderWhole(pic, c.dc, at.x, at.y, 6, 3));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                int px = x - at.x, py = y - at.y;
+                bool inside = px >= 0 && px < 6 && py >= 0 && py < 3;
+                COLORREF want = inside && picture[py][px] != N ? picture[py][px] : RGB(255, 0, 0);
+                EXPECT_EQ(want, c.dc.GetPixel(x, y)) << x << "," << y;
+            }
+    }
+    pic->Release();
+}
+
 namespace {
 
 long PeakKilobytes()

@@ -168,15 +168,14 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     // Copying a region onto itself must read the source before it is overwritten.
     std::vector<uint32_t> copy;
     const uint32_t* srcBase = nullptr;
-    int srcStride = cairo_image_surface_get_stride(sb->surface) / 4;
+    int srcStride = sb->stride / 4;
     if (db == sb)
     {
-        copy.assign((uint32_t*)cairo_image_surface_get_data(sb->surface),
-                    (uint32_t*)cairo_image_surface_get_data(sb->surface) + (size_t)srcStride * sb->height);
+        copy.assign((uint32_t*)sb->data, (uint32_t*)sb->data + (size_t)srcStride * sb->height);
         srcBase = copy.data();
     }
     else
-        srcBase = (const uint32_t*)cairo_image_surface_get_data(sb->surface);
+        srcBase = (const uint32_t*)sb->data;
     int l = x, t = y, r = x + cx, btm = y + cy;
     if (Clip(db, l, t, r, btm) && cx == cxs && cy == cys && !flipX && !flipY && !useKey)
     {
@@ -227,21 +226,21 @@ void PlotPixel(Bitmap* b, int x, int y, uint32_t px)
 Bitmap::Bitmap(int w, int h, bool opaque) : Object(kBitmap), width(w), height(h)
 {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    // New compatible bitmaps are black, as on Windows; window back buffers start transparent.
-    if (opaque && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+    data = cairo_image_surface_get_data(surface);
+    stride = cairo_image_surface_get_stride(surface);
+    // New compatible bitmaps are black, as on Windows (filled by cairo's vector code: an animation
+    // makes one for a frame to be put back); window back buffers start transparent.
+    if (opaque && data)
     {
-        cairo_surface_flush(surface);
-        for (int y = 0; y < h; ++y) std::fill(Row(y), Row(y) + w, 0xFF000000u);
-        cairo_surface_mark_dirty(surface);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
     }
 }
 
 Bitmap::~Bitmap() { cairo_surface_destroy(surface); }
-
-uint32_t* Bitmap::Row(int y) const
-{
-    return (uint32_t*)(cairo_image_surface_get_data(surface) + (size_t)y * cairo_image_surface_get_stride(surface));
-}
 
 uint32_t ToPixel(COLORREF c)
 {
@@ -365,7 +364,7 @@ Bitmap* TakeWindowBuffer(int cx, int cy)
     if (!b) return new Bitmap(cx, cy, false);
     // Transparent again, as a new one starts.
     cairo_surface_flush(b->surface);
-    std::memset(cairo_image_surface_get_data(b->surface), 0, (size_t)cairo_image_surface_get_stride(b->surface) * cy);
+    std::memset(b->data, 0, (size_t)b->stride * cy);
     cairo_surface_mark_dirty(b->surface);
     return b;
 }

@@ -30,7 +30,10 @@ struct Bitmap : Object
     int height = 0;
     cairo_surface_t* surface = nullptr;
     std::mutex lock;
-    uint32_t* Row(int y) const;
+    // Kept from the surface, whose pixels never move: a row is looked up per pixel row drawn.
+    unsigned char* data = nullptr;
+    int stride = 0;
+    uint32_t* Row(int y) const { return (uint32_t*)(data + (size_t)y * stride); }
 };
 
 struct Brush : Object

@@ -111,25 +111,14 @@ public:
         // The same 96 dots per inch the DCs report, so the extent converts back to the pixel size.
         m_hmWidth = MulDiv(m_image.width, 2540, 96);
         m_hmHeight = MulDiv(m_image.height, 2540, 96);
-        // A picture whose pixels are either opaque or transparent (a GIF's) is drawn at its own
-        // size by cairo, as an animation draws a frame each tick; its transparent pixels become
-        // 0, which leaves what is below as the per-pixel blend does.
+        // A picture whose pixels are either opaque or transparent (a GIF's) keeps its opaque runs:
+        // drawn at its own size, as an animation draws a frame each tick, only they are copied.
         bool bBinary = !m_image.pixels.empty();
         for (uint32_t p : m_image.pixels)
             bBinary = bBinary && ((p >> 24) == 0 || (p >> 24) == 255);
         if (bBinary)
-        {
-            for (uint32_t& p : m_image.pixels)
-                if ((p >> 24) == 0)
-                    p = 0;
-            m_surface = cairo_image_surface_create_for_data((unsigned char*)m_image.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                            m_image.width, m_image.height, m_image.width * 4);
-            if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
-            {
-                cairo_surface_destroy(m_surface);
-                m_surface = nullptr;
-            }
-        }
+            m_runs = OpaqueRuns(m_image);
+        m_bBinary = bBinary;
     }
 
 
@@ -165,14 +154,17 @@ public:
         cairo_surface_flush(b->surface);
         const bool bOwnSize =
             cx == W && cy == H && xSrc == 0 && cxSrc == m_hmWidth && ySrc == m_hmHeight && cySrc == -m_hmHeight;
-        if (bOwnSize && m_surface)
+        if (bOwnSize && m_bBinary)
         {
-            cairo_t* cr = cairo_create(b->surface);
-            cairo_rectangle(cr, l, t, r - l, btm - t);
-            cairo_clip(cr);
-            cairo_set_source_surface(cr, m_surface, x, y);
-            cairo_paint(cr);
-            cairo_destroy(cr);
+            for (const Run& run : m_runs)
+            {
+                int dy = y + run.y;
+                int x0 = std::max(x + run.x0, l), x1 = std::min(x + run.x1, r);
+                if (dy < t || dy >= btm || x0 >= x1) continue;
+                std::memcpy(b->Row(dy) + x0, &m_image.pixels[(size_t)run.y * W + (x0 - x)],
+                            (size_t)(x1 - x0) * sizeof(uint32_t));
+            }
+            cairo_surface_mark_dirty(b->surface);
             return S_OK;
         }
         if (bOwnSize)
@@ -211,14 +203,32 @@ public:
     }
 
 private:
-    ~CPictureObject() override
+    // A row's stretch of opaque pixels, [x0, x1).
+    struct Run
     {
-        if (m_surface)
-            cairo_surface_destroy(m_surface);
+        int y, x0, x1;
+    };
+
+    static std::vector<Run> OpaqueRuns(const gdi::Image& image)
+    {
+        std::vector<Run> runs;
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint32_t* row = &image.pixels[(size_t)y * image.width];
+            for (int x = 0; x < image.width;)
+            {
+                if ((row[x] >> 24) == 0) { ++x; continue; }
+                int x0 = x;
+                while (x < image.width && (row[x] >> 24) != 0) ++x;
+                runs.push_back(Run{y, x0, x});
+            }
+        }
+        return runs;
     }
 
     gdi::Image m_image;
-    cairo_surface_t* m_surface = nullptr;  // over m_image's pixels, for pictures without partial alpha
+    bool m_bBinary = false;  // every pixel opaque or transparent
+    std::vector<Run> m_runs;  // the opaque ones of such a picture
     LONG m_hmWidth = 0;
     LONG m_hmHeight = 0;
 };
