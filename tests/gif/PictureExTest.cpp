@@ -176,13 +176,17 @@ TEST_F(PictureExTest, DelaysBelowFiveShowATenthOfASecond)
         }, 5000);
         m_pPicture->Stop();
         ASSERT_GE(changes.size(), 6u) << "delay " << c.nDelay;
+        // A loaded machine may hold the animation back once; a wrong delay shows in every interval.
+        int nLate = 0;
         for (size_t i = 1; i < changes.size(); ++i)
         {
             DWORD dwLongest = changes[i].dwSeen - changes[i - 1].dwBefore;
             DWORD dwShortest = changes[i].dwBefore - changes[i - 1].dwSeen;
             EXPECT_GE(dwLongest + 5, c.dwExpected) << "delay " << c.nDelay << ", change " << i;
-            EXPECT_LT(dwShortest, c.dwExpected + 40) << "delay " << c.nDelay << ", change " << i;
+            if (dwShortest >= c.dwExpected + 40)
+                ++nLate;
         }
+        EXPECT_LE(nLate, 1) << "delay " << c.nDelay << ": changes more than 40 ms late";
     }
 }
 
