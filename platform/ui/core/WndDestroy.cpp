@@ -2,6 +2,7 @@
 #include <wx/wx.h>
 #include "WndClass.h"
 #include "CWinApp.h"
+#include "X11Window.h"
 
 void DestroyWindowTree(HWND h)
 {
@@ -67,6 +68,7 @@ void DestroyWindowTree(HWND h)
                 pWx->Destroy();
         }
     }
+    X11ForgetProps(h);
     UnregisterRecordOf(p);
     if (pWnd)
     {
