@@ -2,7 +2,7 @@
 #include <wx/wx.h>
 #include "WndClass.h"
 #include "CWinApp.h"
-#include "X11Window.h"
+#include "DesktopHooks.h"
 
 void DestroyWindowTree(HWND h)
 {
@@ -68,7 +68,7 @@ void DestroyWindowTree(HWND h)
                 pWx->Destroy();
         }
     }
-    X11ForgetProps(h);
+    ForgetDesktopWindow(h);
     UnregisterRecordOf(p);
     if (pWnd)
     {
