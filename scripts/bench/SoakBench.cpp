@@ -9,10 +9,10 @@
 // own network requests (the waybill token, the unlock's sign-on, the message poll, the revalidation)
 // are timed as they run, so a late answer is split into the time spent inside such a request, which
 // the client makes the operator wait for, and the stall outside them.
-// Every --every cycles one line: resident memory of this process, its threads and descriptors, live
-// window records, drawing objects, the WebKit processes' memory, and the longest answer of the
-// stretch outside and inside those requests. At the end the growth per cycle of each figure after
-// the warm-up; exit status 1 when a figure passes its limit, 3 when the day could not be worked.
+// Every --every cycles one line: resident memory of this process with its private, file and shared parts,
+// its threads and descriptors, live window records, drawing objects, the WebKit processes' memory, and the
+// longest answer of the stretch outside and inside those requests. At the end the growth per cycle of each
+// figure after the warm-up; exit status 1 when a figure passes its limit, 3 when the day could not be worked.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -272,6 +272,10 @@ struct SAMPLE
 {
     int nCycle;
     double dRssKb, dThreads, dFds, dRecords, dGdi, dWebKitKb;
+    // The resident memory's parts: private, pages of mapped files (libraries, fonts), shared memory
+    // (the X server's image segments). Only private memory can be a leak of ours; the file and shared
+    // parts grow as pages are first touched, up to the size of what is mapped.
+    double dAnonKb, dFileKb, dShmemKb;
     double dStallMs, dRequestMs;
     const char* pszStallStep;
 };
@@ -659,6 +663,9 @@ SAMPLE CSoakDriver::Sample()
     s.nCycle = m_nCycle;
     const pid_t pid = getpid();
     s.dRssKb = (double)RssKb(pid);
+    s.dAnonKb = (double)ProcStatusValue(pid, "RssAnon");
+    s.dFileKb = (double)ProcStatusValue(pid, "RssFile");
+    s.dShmemKb = (double)ProcStatusValue(pid, "RssShmem");
     s.dThreads = (double)ProcStatusValue(pid, "Threads");
     s.dFds = (double)OpenFdCount(pid);
     s.dRecords = (double)AfxWindowRecordCount();
@@ -670,10 +677,10 @@ SAMPLE CSoakDriver::Sample()
 
 void CSoakDriver::PrintSample(const SAMPLE& s)
 {
-    printf("cycle %6d  rss %8.0f kB  threads %3.0f  fds %4.0f  records %5.0f  gdi %5.0f  webkit %8.0f kB"
-           "  stall %6.1f ms (%s)  in-request %8.1f ms\n",
-           s.nCycle, s.dRssKb, s.dThreads, s.dFds, s.dRecords, s.dGdi, s.dWebKitKb, s.dStallMs, s.pszStallStep,
-           s.dRequestMs);
+    printf("cycle %6d  rss %8.0f kB (anon %7.0f file %7.0f shmem %6.0f)  threads %3.0f  fds %4.0f  records %5.0f"
+           "  gdi %5.0f  webkit %8.0f kB  stall %6.1f ms (%s)  in-request %8.1f ms\n",
+           s.nCycle, s.dRssKb, s.dAnonKb, s.dFileKb, s.dShmemKb, s.dThreads, s.dFds, s.dRecords, s.dGdi, s.dWebKitKb,
+           s.dStallMs, s.pszStallStep, s.dRequestMs);
     fflush(stdout);
 }
 
@@ -716,6 +723,9 @@ int CSoakDriver::Verdict() const
     // Counted figures are flat: less than one more over the whole measured span.
     const FIGURE figures[] = {
         { "rss", &SAMPLE::dRssKb, "kB", 2.0 },
+        { " anon", &SAMPLE::dAnonKb, "kB", -1 },
+        { " file", &SAMPLE::dFileKb, "kB", -1 },
+        { " shmem", &SAMPLE::dShmemKb, "kB", -1 },
         { "threads", &SAMPLE::dThreads, "", 1.0 / dSpan },
         { "fds", &SAMPLE::dFds, "", 1.0 / dSpan },
         { "records", &SAMPLE::dRecords, "", 1.0 / dSpan },

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include "CodePage.h"
 #include "GuiWait.h"
 #include "TestFiles.h"
+#include "WndRecord.h"
 #include "X11Window.h"
 
 #include <X11/Xatom.h>
@@ -429,6 +431,32 @@ TEST(X11Properties, EachLaterTopLevelWindowGetsItsPropertyOnX)
         EXPECT_EQ(0x1111u + round, value);
         frame->DestroyWindow();
     }
+}
+
+// A client signs on again and again in a day, each time marking a new dialog: the marks of the
+// destroyed windows must not pile up in the process.
+TEST(X11Properties, DestroyedWindowsKeepNoPropertiesInTheProcess)
+{
+    const std::string mark = UniqueMark() + "每次签到";
+    auto round = [&] {
+        const long nRecords = AfxWindowRecordCount();
+        CFrameWnd* frame = new CFrameWnd;
+        if (!frame->Create(nullptr, "签到窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 120, 80)))
+            return false;
+        bool bSet = ::SetProp(frame->m_hWnd, mark.c_str(), (HANDLE)(uintptr_t)0x1111) != FALSE;
+        frame->DestroyWindow();
+        // A destroyed window's record goes after the call that destroyed it.
+        return WaitFor([&] { return AfxWindowRecordCount() <= nRecords; }) && bSet;
+    };
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(round());
+    const size_t nBefore = mallinfo2().uordblks;
+    const int nRounds = 300;
+    for (int i = 0; i < nRounds; ++i)
+        ASSERT_TRUE(round());
+    const double dPerRound = ((double)mallinfo2().uordblks - (double)nBefore) / nRounds;
+    // A kept property is at least a map node with its name: about 100 bytes.
+    EXPECT_LT(dPerRound, 40.0) << "bytes of heap left per window";
 }
 
 namespace {

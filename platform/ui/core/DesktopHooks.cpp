@@ -26,3 +26,9 @@ void KeepTopmostAbove(HWND hWnd)
     if (g_hooks.pfnKeepTopmostAbove)
         g_hooks.pfnKeepTopmostAbove(hWnd);
 }
+
+void ForgetDesktopWindow(HWND hWnd)
+{
+    if (g_hooks.pfnForgetWindow)
+        g_hooks.pfnForgetWindow(hWnd);
+}

@@ -1,6 +1,6 @@
-// What our top-level windows need from the desktop when no window manager runs (a manager keeps
-// iconic states and topmost windows itself): the x11 layer fills these in when it is loaded. Until
-// then a manager is taken to run.
+// What our windows need from the desktop side: the x11 layer fills these in when it is loaded. Iconic
+// states and topmost windows matter only when no window manager runs (a manager keeps them itself);
+// until the layer is loaded a manager is taken to run.
 #pragma once
 
 #include "WinTypes.h"
@@ -10,9 +10,12 @@ struct DesktopHooks
     BOOL (*pfnWindowManagerRuns)() = nullptr;
     void (*pfnSetIconicState)(HWND hWnd, BOOL bIconic) = nullptr;  // for other processes to read
     void (*pfnKeepTopmostAbove)(HWND hWnd) = nullptr;
+    void (*pfnForgetWindow)(HWND hWnd) = nullptr;  // a window of ours is destroyed
 };
 
 void SetDesktopHooks(const DesktopHooks& hooks);
 bool WindowManagerRuns();
 void PublishIconicState(HWND hWnd, BOOL bIconic);
 void KeepTopmostAbove(HWND hWnd);
+// What the desktop side keeps of a destroyed window (its properties) goes with it.
+void ForgetDesktopWindow(HWND hWnd);

@@ -2,6 +2,7 @@
 #include <wx/wx.h>
 #include "WndClass.h"
 #include "CWinApp.h"
+#include "DesktopHooks.h"
 
 void DestroyWindowTree(HWND h)
 {
@@ -67,6 +68,7 @@ void DestroyWindowTree(HWND h)
                 pWx->Destroy();
         }
     }
+    ForgetDesktopWindow(h);
     UnregisterRecordOf(p);
     if (pWnd)
     {

@@ -29,6 +29,7 @@ const bool s_bInstalled = [] {
     hooks.pfnWindowManagerRuns = &X11WindowManagerRuns;
     hooks.pfnSetIconicState = &X11SetIconicState;
     hooks.pfnKeepTopmostAbove = &X11KeepTopmostAbove;
+    hooks.pfnForgetWindow = &X11ForgetProps;
     SetDesktopHooks(hooks);
     return true;
 }();

@@ -371,6 +371,15 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR lpString)
     return old;
 }
 
+void X11ForgetProps(HWND hWnd)
+{
+    // The X server drops the window's own properties with the window.
+    std::lock_guard<std::mutex> g(OwnPropsLock());
+    auto& props = OwnProps();
+    for (auto it = props.lower_bound({hWnd, std::string()}); it != props.end() && it->first.first == hWnd;)
+        it = props.erase(it);
+}
+
 namespace {
 
 std::vector<HWND> TopLevelHandles()

@@ -28,6 +28,8 @@ PARVEL_UI_BEGIN_EXPORTS
 BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData);  // top-level windows
 HANDLE GetProp(HWND hWnd, LPCSTR lpString);
 HANDLE RemoveProp(HWND hWnd, LPCSTR lpString);
+// The windowing layer calls this as one of our windows is destroyed: its properties go with it.
+void X11ForgetProps(HWND hWnd);
 
 BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
 HWND GetWindow(HWND hWnd, UINT uCmd);  // z-order among the top-level windows
