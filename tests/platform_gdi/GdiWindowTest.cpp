@@ -246,6 +246,16 @@ BEGIN_MESSAGE_MAP(CSurfaceStatic, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+// A 30x20 picture of one colour at (50, 30) in the canvas, shown once both have painted.
+bool ShowPicture(CSurfaceStatic& picture, Surface& surface, CCanvasWnd* wnd, COLORREF color, UINT nId)
+{
+    surface.dc.FillSolidRect(0, 0, 30, 20, color);
+    picture.m_pSurface = &surface.dc;
+    if (!picture.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 30, 80, 50), wnd, nId))
+        return false;
+    picture.Invalidate(FALSE);
+    return WaitFor([&] { return picture.m_nPaints > 0 && wnd->m_nPaints > 0; });
+}
 }  // namespace
 
 TEST(GdiWindow, ChildControlPaintsItsSurfaceAtItsOwnPlace)
@@ -253,12 +263,8 @@ TEST(GdiWindow, ChildControlPaintsItsSurfaceAtItsOwnPlace)
     CCanvasWnd* wnd = OpenCanvas(760, 660);
     ASSERT_NE(nullptr, wnd);
     Surface surface(30, 20);
-    surface.dc.FillSolidRect(0, 0, 30, 20, RGB(90, 0, 120));
     CSurfaceStatic picture;
-    picture.m_pSurface = &surface.dc;
-    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 30, 80, 50), wnd, 1055));
-    picture.Invalidate(FALSE);
-    ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > 0 && wnd->m_nPaints > 0; }));
+    ASSERT_TRUE(ShowPicture(picture, surface, wnd, RGB(90, 0, 120), 1055));
     EXPECT_EQ(RGB(90, 0, 120), SettledPixel(wnd, 51, 31, RGB(90, 0, 120)));
     EXPECT_EQ(RGB(90, 0, 120), SettledPixel(wnd, 79, 49, RGB(90, 0, 120)));
     EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 49, 31, RGB(253, 197, 40)));  // the parent's own painting around it
@@ -273,11 +279,8 @@ TEST(GdiWindow, AControlRepaintedFromAWorkerRepaintsItsPlaceAlone)
     CCanvasWnd* wnd = OpenCanvas(740, 640);
     ASSERT_NE(nullptr, wnd);
     Surface surface(30, 20);
-    surface.dc.FillSolidRect(0, 0, 30, 20, RGB(0, 140, 70));
     CSurfaceStatic picture;
-    picture.m_pSurface = &surface.dc;
-    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE, CRect(50, 30, 80, 50), wnd, 1058));
-    ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > 0 && wnd->m_nPaints > 0; }));
+    ASSERT_TRUE(ShowPicture(picture, surface, wnd, RGB(0, 140, 70), 1058));
     ASSERT_EQ(RGB(0, 140, 70), SettledPixel(wnd, 51, 31, RGB(0, 140, 70)));
     // Frames from a thread of their own, several before the GUI thread turns: each is shown, and
     // the window under the control repaints only the control's place.
