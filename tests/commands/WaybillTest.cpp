@@ -294,3 +294,52 @@ TEST_F(WaybillTest, ABrokenResultPageOpensItsTabWithTheWindowAnswering)
     setenv("NETVANE_CA_FILE", m_devnet->CaPath().c_str(), 1);
 }
 }  // namespace
+
+// Where the grey hint's strokes, or the typed text's dark ones, stand inside the box's field (its
+// frame left out); empty when there are none.
+CRect InkBox(HWND hEdit, bool bHint)
+{
+    CRect rc;
+    ::GetWindowRect(hEdit, &rc);
+    const int cx = rc.Width(), cy = rc.Height();
+    std::vector<COLORREF> px = ScreenPixels(rc.left, rc.top, cx, cy);
+    CRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = 3; y < cy - 3; ++y)
+        for (int x = 3; x < cx - 3; ++x)
+        {
+            COLORREF c = px[(size_t)y * cx + x];
+            const unsigned r = GetRValue(c);
+            bool bInk = bHint ? (r >= 0xC9 && r < 0xF0) : r < 0x80;
+            if (!bInk || r != GetGValue(c) || r != GetBValue(c))
+                continue;
+            ink.left = std::min<int>(ink.left, x);
+            ink.top = std::min<int>(ink.top, y);
+            ink.right = std::max<int>(ink.right, x + 1);
+            ink.bottom = std::max<int>(ink.bottom, y + 1);
+        }
+    return ink.left == INT_MAX ? CRect() : ink;
+}
+
+// The hint stands where the operator's digits will: on the text line, from where it starts.
+TEST_F(WaybillTest, TheHintStandsOnTheLineOfTheTypedText)
+{
+    ASSERT_TRUE(WaitFor([&] { return HintPixels() > 20; }, 5000));
+    CRect hint = InkBox(m_hEdit, true);
+    ASSERT_FALSE(hint.IsRectEmpty());
+    ASSERT_TRUE(Type("type 8888"));
+    ASSERT_TRUE(WaitFor([&] { return HintPixels() == -1; }, 5000));
+    CRect text = InkBox(m_hEdit, false);
+    ASSERT_FALSE(text.IsRectEmpty());
+    // Digits have no descenders and are lower than the hint's characters: inside its line.
+    EXPECT_GE(text.top, hint.top - 1) << "hint rows " << hint.top << "-" << hint.bottom << ", text " << text.top << "-" << text.bottom;
+    EXPECT_LE(text.bottom, hint.bottom + 1) << "hint rows " << hint.top << "-" << hint.bottom << ", text " << text.top << "-" << text.bottom;
+    EXPECT_NEAR(text.left, hint.left, 3);
+    // The client area is the field inside the frame: a point there is the same on both sides.
+    CRect client;
+    m_pEdit->GetClientRect(&client);
+    CPoint origin(0, 0);
+    m_pEdit->ClientToScreen(&origin);
+    CRect window;
+    m_pEdit->GetWindowRect(&window);
+    EXPECT_TRUE(window.PtInRect(origin) && window.PtInRect(origin + CSize(client.Width() - 1, client.Height() - 1)));
+}

@@ -4,6 +4,7 @@
 #include <wx/wx.h>
 #include <wx/clipbrd.h>
 #include <gtk/gtk.h>
+#include <algorithm>
 #include "WndClass.h"
 #include "CEdit.h"
 
@@ -215,6 +216,25 @@ public:
 
     bool IsNative(WndRecord*) const override { return true; }
     bool HasNativeCursor(WndRecord*) const override { return true; }
+
+    // A one-line entry's frame and padding are its border: the client area starts where its text
+    // line does, so what is drawn at the client's top left stands on the text's line.
+    RECT ClientInset(WndRecord* p) const override
+    {
+        GtkWidget* w = p->pWx ? (GtkWidget*)p->pWx->GetHandle() : nullptr;
+        if (!w || !GTK_IS_ENTRY(w) || !gtk_widget_get_realized(w))
+            return RECT{0, 0, 0, 0};
+        GdkRectangle text{};
+        gtk_entry_get_text_area(GTK_ENTRY(w), &text);
+        if (text.width <= 0 || text.height <= 0)
+            return RECT{0, 0, 0, 0};
+        int nLayoutY = text.y;
+        gtk_entry_get_layout_offsets(GTK_ENTRY(w), nullptr, &nLayoutY);
+        const int cx = gtk_widget_get_allocated_width(w), cy = gtk_widget_get_allocated_height(w);
+        const int top = std::clamp(nLayoutY, text.y, text.y + text.height - 1);
+        return RECT{text.x, top, std::max(0, cx - text.x - text.width), std::max(0, cy - text.y - text.height)};
+    }
+
     bool HandlesCharItself(WndRecord*, UINT ch) const override { return IsPrintable(ch); }
     bool WantsReturn(WndRecord* p) const override { return (p->dwStyle & ES_WANTRETURN) != 0; }
     bool ContextMenuOnPress(WndRecord*) const override { return true; }

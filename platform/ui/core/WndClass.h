@@ -99,6 +99,9 @@ public:
     virtual void Paint(WndRecord* p, wxDC& dc) const {}
     virtual bool PaintsOwnBackground(WndRecord* p) const { return false; }
     virtual bool IsNative(WndRecord* p) const { return false; }
+    // How far a native widget's own frame reaches into it on each side: the rest is its client
+    // area (GetClientRect, client coordinates, window DCs), as a border is on Windows.
+    virtual RECT ClientInset(WndRecord* p) const { return RECT{0, 0, 0, 0}; }
     virtual bool HasNativeCursor(WndRecord* p) const { return false; }
     virtual LRESULT HitTest(WndRecord* p) const;
     virtual bool HandlesCharItself(WndRecord* p, UINT ch) const { return false; }

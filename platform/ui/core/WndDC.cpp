@@ -11,6 +11,7 @@
 #include "WndDC.h"
 #include "CWnd.h"
 #include "WinUser.h"
+#include "WndRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +20,9 @@ namespace gdi {
 
 namespace {
 
-// Puts the drawn pixels of the buffer on the wx DC (the buffer's lock is held by the caller).
-void Composite(Bitmap* b, wxDC& dc)
+// Puts the drawn pixels of the buffer on the wx DC at (x, y) (the buffer's lock is held by the
+// caller).
+void Composite(Bitmap* b, wxDC& dc, int x = 0, int y = 0)
 {
     cairo_surface_flush(b->surface);
     if (wxGraphicsContext* gc = dc.GetGraphicsContext())
@@ -28,7 +30,7 @@ void Composite(Bitmap* b, wxDC& dc)
         if (cairo_t* cr = (cairo_t*)gc->GetNativeContext())
         {
             cairo_save(cr);
-            cairo_set_source_surface(cr, b->surface, 0, 0);
+            cairo_set_source_surface(cr, b->surface, x, y);
             cairo_paint(cr);
             cairo_restore(cr);
             return;
@@ -52,7 +54,7 @@ void Composite(Bitmap* b, wxDC& dc)
             alpha[i] = (unsigned char)(row[x] >> 24);
         }
     }
-    dc.DrawBitmap(wxBitmap(img), 0, 0, true);
+    dc.DrawBitmap(wxBitmap(img), x, y, true);
 }
 
 bool AnythingDrawn(Bitmap* b)
@@ -81,7 +83,13 @@ void FlushOnGui(void* p)
     if (!AnythingDrawn(dc->ownBuffer)) return;
     if (wxDC* paint = AfxGetPaintContext(hwnd))
     {
-        Composite(dc->ownBuffer, *paint);
+        // A windowless control's paint has its origin set already; a widget's client area may
+        // start inside its frame.
+        WndRecord* p = LiveRec(hwnd);
+        int dx = 0, dy = 0;
+        if (p && !p->bLight)
+            HostOf(p, &dx, &dy);
+        Composite(dc->ownBuffer, *paint, dx, dy);
         return;
     }
     // Outside a paint: straight onto the window, as a client DC draws on Windows (gone at the next

@@ -1,6 +1,7 @@
 // Where windows are: hosts of windowless controls, rectangles, moves and sizes, coordinates.
 #include <wx/wx.h>
 #include <gtk/gtk.h>
+#include <algorithm>
 #include "WndClass.h"
 #include "TopLevelWnd.h"
 #include "DesktopHooks.h"
@@ -15,6 +16,12 @@ wxWindow* HostOf(WndRecord* p, int* pdx, int* pdy)
         w = pParent ? pParent->pWx : nullptr;
         dx = p->rcLight.left;
         dy = p->rcLight.top;
+    }
+    else if (w && p->pClass && (pdx || pdy))
+    {
+        RECT in = p->pClass->ClientInset(p);
+        dx = in.left;
+        dy = in.top;
     }
     if (pdx) *pdx = dx;
     if (pdy) *pdy = dy;
@@ -203,6 +210,12 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
         return FALSE;
     wxSize s = p->bLight ? wxSize(p->rcLight.right - p->rcLight.left, p->rcLight.bottom - p->rcLight.top)
                          : p->pWx->GetClientSize();
+    if (!p->bLight && p->pClass)
+    {
+        RECT in = p->pClass->ClientInset(p);
+        s.x = std::max(0, s.x - (int)(in.left + in.right));
+        s.y = std::max(0, s.y - (int)(in.top + in.bottom));
+    }
     lpRect->left = lpRect->top = 0;
     lpRect->right = s.x;
     lpRect->bottom = s.y;
