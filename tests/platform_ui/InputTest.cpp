@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <wx/wx.h>
 #include <wx/clipbrd.h>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include "AfxWin.h"
 #include "CListCtrl.h"
 #include "UiTestUtil.h"
@@ -62,7 +64,7 @@ END_MESSAGE_MAP()
 class CInputDlg : public CDialog
 {
 public:
-    CInputDlg() : CDialog(IDD_INPUT) {}
+    explicit CInputDlg(CWnd* pOwner = nullptr) : CDialog(IDD_INPUT, pOwner) {}
     CGuardedEdit m_guarded;
     int m_nGo = 0, m_nLink = 0, m_nDown = 0, m_nCancel = 0;
     CPoint m_ptDown;
@@ -373,6 +375,82 @@ TEST_F(InputFixture, EscapeDoesNothingWhileTheCancelButtonIsDisabled)
     EXPECT_EQ(0, dlg.m_nCancel);
     dlg.GetDlgItem(IDCANCEL)->EnableWindow(TRUE);
     EXPECT_TRUE(KeysInto(dlg.GetDlgItem(IDC_PLAIN), "key Escape", [&] { return dlg.m_nCancel >= 1; }));
+}
+
+// The same dialog placed away from its owner before it shows.
+class CAsideInputDlg : public CInputDlg
+{
+public:
+    using CInputDlg::CInputDlg;
+    BOOL OnInitDialog() override
+    {
+        CInputDlg::OnInitDialog();
+        SetWindowPos(nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return TRUE;
+    }
+};
+
+// While a modal dialog is up its owner keeps its look but takes no input: a real click on its button
+// and a real key into its edit do nothing, and both work again once the dialog has closed.
+TEST_F(InputFixture, TheOwnerOfAModalDialogTakesNoInputUntilItCloses)
+{
+    CWnd* pPlain = dlg.GetDlgItem(IDC_PLAIN);
+    ASSERT_TRUE(FocusByClick(pPlain));
+    CAsideInputDlg modal(&dlg);
+    std::atomic<bool> bModalDone{false};
+    std::thread runner([&] {
+        modal.DoModal();
+        bModalDone = true;
+    });
+    // However the test ends, the dialog closes and its thread is joined.
+    struct Closer
+    {
+        CAsideInputDlg& modal;
+        std::atomic<bool>& bDone;
+        std::thread& runner;
+        ~Closer()
+        {
+            if (!bDone)
+                modal.EndDialog(IDCANCEL);
+            WaitFor([&] { return bDone.load(); });
+            runner.join();
+        }
+    } closer{modal, bModalDone, runner};
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindow(modal.m_hWnd) && modal.IsWindowVisible() && modal.GetX11Window(); }));
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    // A key into the owner's edit, which had the focus when the dialog came; then a click on its button.
+    EXPECT_TRUE(Xdo("windowfocus --sync " + std::to_string(dlg.GetX11Window())));
+    EXPECT_TRUE(Xdo("key x"));
+    CPoint go = CenterOf(dlg.GetDlgItem(IDC_GO));
+    ClickAt(go);
+    // The server delivers in order: once the dialog has its own click and key, the owner's came before.
+    CWnd* pModalEdit = modal.GetDlgItem(IDC_PLAIN);
+    EXPECT_TRUE(XdoUntil("mousemove " + std::to_string(CenterOf(modal.GetDlgItem(IDC_GO)).x) + " " +
+                             std::to_string(CenterOf(modal.GetDlgItem(IDC_GO)).y) + " click 1",
+                         [&] { return modal.m_nGo >= 1; }, 3000, 3));
+    bool bTyped = false;
+    for (int i = 0; i < 3 && !bTyped; ++i)
+    {
+        modal.SetForegroundWindow();
+        ClickAt(CenterOf(pModalEdit));
+        if (WaitFor([&] { return CWnd::GetFocus() == pModalEdit; }, 1000) && Xdo("key y"))
+            bTyped = WaitFor([&] {
+                CString s;
+                modal.GetDlgItemText(IDC_PLAIN, s);
+                return s.Find('y') >= 0;
+            }, 2000);
+    }
+    EXPECT_TRUE(bTyped);
+    EXPECT_EQ(0, dlg.m_nGo);
+    EXPECT_EQ(0, dlg.m_nDown);
+    EXPECT_STREQ("", Text(IDC_PLAIN));
+
+    modal.EndDialog(IDOK);
+    EXPECT_TRUE(WaitFor([&] { return bModalDone.load(); }));
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    ClickAt(go);
+    EXPECT_TRUE(WaitFor([&] { return dlg.m_nGo == 1; }));
+    EXPECT_TRUE(KeysInto(pPlain, "key x", [&] { return Text(IDC_PLAIN) == "x"; }, [&] { pPlain->SetWindowText(""); }));
 }
 
 // ---------------------------------------------------------------------------------------------
