@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 #include "AfxWin.h"
 #include "UiTestUtil.h"
+#include "WindowManagerClose.h"
 
 namespace
 {
@@ -29,10 +30,16 @@ class CEnableTop : public CWnd
 {
 public:
     std::vector<WPARAM> m_enables;  // WM_ENABLE's argument, in order
+    int m_nCloses = 0;              // WM_CLOSE, which leaves the window open
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         if (msg == WM_ENABLE)
             m_enables.push_back(wParam);
+        if (msg == WM_CLOSE)
+        {
+            ++m_nCloses;
+            return 0;
+        }
         return CWnd::WindowProc(msg, wParam, lParam);
     }
 };
@@ -111,4 +118,23 @@ TEST_F(EnableFixture, DisabledStyleSetDirectly)
     top.ModifyStyle(WS_DISABLED, 0);
     child.ModifyStyle(WS_DISABLED, 0);
     EXPECT_TRUE(Sensitive(&child));
+}
+
+// A window manager's close button does nothing to a disabled window.
+TEST_F(EnableFixture, CloseOfADisabledWindowIsDropped)
+{
+    CEnableTop other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP, CRect(600, 300, 650, 350), nullptr, 0));
+    other.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return other.GetX11Window() != 0; }));
+    top.EnableWindow(FALSE);
+    AskToClose(top.GetX11Window());
+    // The server delivers in order: once the other window has its close, the first has come too.
+    AskToClose(other.GetX11Window());
+    EXPECT_TRUE(WaitFor([&] { return other.m_nCloses == 1; }));
+    EXPECT_EQ(0, top.m_nCloses);
+    top.EnableWindow(TRUE);
+    AskToClose(top.GetX11Window());
+    EXPECT_TRUE(WaitFor([&] { return top.m_nCloses == 1; }));
+    other.DestroyWindow();
 }

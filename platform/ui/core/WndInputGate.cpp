@@ -86,6 +86,7 @@ bool LetThrough(GdkEvent* pEvent)
     case GDK_DRAG_ENTER:
     case GDK_DRAG_MOTION:
     case GDK_DROP_START:
+    case GDK_DELETE:  // the window manager's close button of a disabled window does nothing
         return !ToBlockedWindow(pEvent);
     default:
         return true;
