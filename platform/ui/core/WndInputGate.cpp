@@ -102,8 +102,12 @@ void OnGdkEvent(GdkEvent* pEvent, gpointer)
 
 void KeepInputGate()
 {
-    // wx's yield puts GTK's own handler back when it ends: set ours again while it matters.
+    // wx's yield filters the events with a handler of its own and puts GTK's back when it ends:
+    // ours is set again at the next idle step while a window is disabled, never inside a yield.
     if (g_bInstalled && g_blocked.empty())
+        return;
+    wxEventLoopBase* pLoop = wxEventLoopBase::GetActive();
+    if (pLoop && pLoop->IsYielding())
         return;
     gdk_event_handler_set(&OnGdkEvent, nullptr, nullptr);
     g_bInstalled = true;
@@ -125,10 +129,6 @@ bool ApplyEnabled(WndRecord* p)
         g_blocked.erase(it);
     else if (!bEnabled && it == g_blocked.end())
         g_blocked.push_back(h);
-    // Inside a yield wx filters the events with a handler of its own and puts GTK's back after:
-    // the idle step that follows sets ours again.
-    wxEventLoopBase* pLoop = wxEventLoopBase::GetActive();
-    if (!pLoop || !pLoop->IsYielding())
-        KeepInputGate();
+    KeepInputGate();
     return false;
 }
