@@ -66,7 +66,7 @@ class CInputDlg : public CDialog
 public:
     explicit CInputDlg(CWnd* pOwner = nullptr) : CDialog(IDD_INPUT, pOwner) {}
     CGuardedEdit m_guarded;
-    int m_nGo = 0, m_nLink = 0, m_nDown = 0, m_nCancel = 0;
+    int m_nGo = 0, m_nLink = 0, m_nDown = 0, m_nUp = 0, m_nCancel = 0;
     CPoint m_ptDown;
     std::vector<UINT> m_middle;  // WM_MBUTTONDOWN / WM_MBUTTONUP in order
     std::vector<UINT> m_middleFlags;
@@ -81,6 +81,11 @@ public:
         ++m_nDown;
         m_ptDown = pt;
         CDialog::OnLButtonDown(nFlags, pt);
+    }
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint pt)
+    {
+        ++m_nUp;
+        CDialog::OnLButtonUp(nFlags, pt);
     }
     afx_msg void OnMButtonDown(UINT nFlags, CPoint pt)
     {
@@ -111,6 +116,7 @@ protected:
 BEGIN_MESSAGE_MAP(CInputDlg, CDialog)
     ON_STN_CLICKED(IDC_LINK, &CInputDlg::OnLink)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_SETCURSOR()
@@ -377,6 +383,8 @@ TEST_F(InputFixture, EscapeDoesNothingWhileTheCancelButtonIsDisabled)
     EXPECT_TRUE(KeysInto(dlg.GetDlgItem(IDC_PLAIN), "key Escape", [&] { return dlg.m_nCancel >= 1; }));
 }
 
+namespace
+{
 // The same dialog placed away from its owner before it shows.
 class CAsideInputDlg : public CInputDlg
 {
@@ -389,6 +397,7 @@ public:
         return TRUE;
     }
 };
+}  // namespace
 
 // While a modal dialog is up its owner keeps its look but takes no input: a real click on its button
 // and a real key into its edit do nothing, and both work again once the dialog has closed.
@@ -424,10 +433,10 @@ TEST_F(InputFixture, TheOwnerOfAModalDialogTakesNoInputUntilItCloses)
     CPoint go = CenterOf(dlg.GetDlgItem(IDC_GO));
     ClickAt(go);
     // The server delivers in order: once the dialog has its own click and key, the owner's came before.
-    CWnd* pModalEdit = modal.GetDlgItem(IDC_PLAIN);
-    EXPECT_TRUE(XdoUntil("mousemove " + std::to_string(CenterOf(modal.GetDlgItem(IDC_GO)).x) + " " +
-                             std::to_string(CenterOf(modal.GetDlgItem(IDC_GO)).y) + " click 1",
+    CPoint modalGo = CenterOf(modal.GetDlgItem(IDC_GO));
+    EXPECT_TRUE(XdoUntil("mousemove " + std::to_string(modalGo.x) + " " + std::to_string(modalGo.y) + " click 1",
                          [&] { return modal.m_nGo >= 1; }, 3000, 3));
+    CWnd* pModalEdit = modal.GetDlgItem(IDC_PLAIN);
     bool bTyped = false;
     for (int i = 0; i < 3 && !bTyped; ++i)
     {
@@ -451,6 +460,47 @@ TEST_F(InputFixture, TheOwnerOfAModalDialogTakesNoInputUntilItCloses)
     ClickAt(go);
     EXPECT_TRUE(WaitFor([&] { return dlg.m_nGo == 1; }));
     EXPECT_TRUE(KeysInto(pPlain, "key x", [&] { return Text(IDC_PLAIN) == "x"; }, [&] { pPlain->SetWindowText(""); }));
+}
+
+namespace
+{
+// A top-level window that counts the left presses it gets.
+class CPressCounter : public CWnd
+{
+public:
+    int m_nDown = 0;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_LBUTTONDOWN)
+            ++m_nDown;
+        return CWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+}  // namespace
+
+// A press the window got before it was disabled still ends there; a whole click while it is
+// disabled reaches it not at all.
+TEST_F(InputFixture, AReleaseFollowsItsPressIntoADisabledWindow)
+{
+    CPressCounter other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP, CRect(700, 500, 760, 560), nullptr, 0));
+    other.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return other.GetX11Window() != 0; }));
+    // The label lets the mouse through to the dialog.
+    CPoint pt = CenterOf(dlg.GetDlgItem(IDC_LABEL));
+    ASSERT_TRUE(XdoMoveTo(pt.x, pt.y));
+    ASSERT_TRUE(XdoUntil("mousedown 1", [&] { return dlg.m_nDown == 1; }));
+    dlg.EnableWindow(FALSE);
+    EXPECT_TRUE(XdoUntil("mouseup 1", [&] { return dlg.m_nUp == 1; }));
+    EXPECT_TRUE(Xdo("click 1"));
+    // The server delivers in order: once the other window has its press, the click came before.
+    EXPECT_TRUE(XdoUntil("mousemove 730 530 click 1", [&] { return other.m_nDown >= 1; }));
+    EXPECT_EQ(1, dlg.m_nDown);
+    EXPECT_EQ(1, dlg.m_nUp);
+    dlg.EnableWindow(TRUE);
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor([&] { return dlg.m_nDown == 2 && dlg.m_nUp == 2; }));
+    other.DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
