@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <wx/wx.h>
 #include <wx/clipbrd.h>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include "AfxWin.h"
 #include "CListCtrl.h"
 #include "UiTestUtil.h"
@@ -62,9 +64,9 @@ END_MESSAGE_MAP()
 class CInputDlg : public CDialog
 {
 public:
-    CInputDlg() : CDialog(IDD_INPUT) {}
+    explicit CInputDlg(CWnd* pOwner = nullptr) : CDialog(IDD_INPUT, pOwner) {}
     CGuardedEdit m_guarded;
-    int m_nGo = 0, m_nLink = 0, m_nDown = 0, m_nCancel = 0;
+    int m_nGo = 0, m_nLink = 0, m_nDown = 0, m_nUp = 0, m_nCancel = 0;
     CPoint m_ptDown;
     std::vector<UINT> m_middle;  // WM_MBUTTONDOWN / WM_MBUTTONUP in order
     std::vector<UINT> m_middleFlags;
@@ -79,6 +81,11 @@ public:
         ++m_nDown;
         m_ptDown = pt;
         CDialog::OnLButtonDown(nFlags, pt);
+    }
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint pt)
+    {
+        ++m_nUp;
+        CDialog::OnLButtonUp(nFlags, pt);
     }
     afx_msg void OnMButtonDown(UINT nFlags, CPoint pt)
     {
@@ -109,6 +116,7 @@ protected:
 BEGIN_MESSAGE_MAP(CInputDlg, CDialog)
     ON_STN_CLICKED(IDC_LINK, &CInputDlg::OnLink)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
     ON_WM_SETCURSOR()
@@ -373,6 +381,126 @@ TEST_F(InputFixture, EscapeDoesNothingWhileTheCancelButtonIsDisabled)
     EXPECT_EQ(0, dlg.m_nCancel);
     dlg.GetDlgItem(IDCANCEL)->EnableWindow(TRUE);
     EXPECT_TRUE(KeysInto(dlg.GetDlgItem(IDC_PLAIN), "key Escape", [&] { return dlg.m_nCancel >= 1; }));
+}
+
+namespace
+{
+// The same dialog placed away from its owner before it shows.
+class CAsideInputDlg : public CInputDlg
+{
+public:
+    using CInputDlg::CInputDlg;
+    BOOL OnInitDialog() override
+    {
+        CInputDlg::OnInitDialog();
+        SetWindowPos(nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return TRUE;
+    }
+};
+}  // namespace
+
+// While a modal dialog is up its owner keeps its look but takes no input: a real click on its button
+// and a real key into its edit do nothing, and both work again once the dialog has closed.
+TEST_F(InputFixture, TheOwnerOfAModalDialogTakesNoInputUntilItCloses)
+{
+    CWnd* pPlain = dlg.GetDlgItem(IDC_PLAIN);
+    ASSERT_TRUE(FocusByClick(pPlain));
+    CAsideInputDlg modal(&dlg);
+    std::atomic<bool> bModalDone{false};
+    std::thread runner([&] {
+        modal.DoModal();
+        bModalDone = true;
+    });
+    // However the test ends, the dialog closes and its thread is joined.
+    struct Closer
+    {
+        CAsideInputDlg& modal;
+        std::atomic<bool>& bDone;
+        std::thread& runner;
+        ~Closer()
+        {
+            if (!bDone)
+                modal.EndDialog(IDCANCEL);
+            WaitFor([&] { return bDone.load(); });
+            runner.join();
+        }
+    } closer{modal, bModalDone, runner};
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindow(modal.m_hWnd) && modal.IsWindowVisible() && modal.GetX11Window(); }));
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    // A key into the owner's edit, which had the focus when the dialog came; then a click on its button.
+    EXPECT_TRUE(Xdo("windowfocus --sync " + std::to_string(dlg.GetX11Window())));
+    EXPECT_TRUE(Xdo("key x"));
+    CPoint go = CenterOf(dlg.GetDlgItem(IDC_GO));
+    ClickAt(go);
+    // The server delivers in order: once the dialog has its own click and key, the owner's came before.
+    CPoint modalGo = CenterOf(modal.GetDlgItem(IDC_GO));
+    EXPECT_TRUE(XdoUntil("mousemove " + std::to_string(modalGo.x) + " " + std::to_string(modalGo.y) + " click 1",
+                         [&] { return modal.m_nGo >= 1; }, 3000, 3));
+    CWnd* pModalEdit = modal.GetDlgItem(IDC_PLAIN);
+    bool bTyped = false;
+    for (int i = 0; i < 3 && !bTyped; ++i)
+    {
+        modal.SetForegroundWindow();
+        ClickAt(CenterOf(pModalEdit));
+        if (WaitFor([&] { return CWnd::GetFocus() == pModalEdit; }, 1000) && Xdo("key y"))
+            bTyped = WaitFor([&] {
+                CString s;
+                modal.GetDlgItemText(IDC_PLAIN, s);
+                return s.Find('y') >= 0;
+            }, 2000);
+    }
+    EXPECT_TRUE(bTyped);
+    EXPECT_EQ(0, dlg.m_nGo);
+    EXPECT_EQ(0, dlg.m_nDown);
+    EXPECT_STREQ("", Text(IDC_PLAIN));
+
+    modal.EndDialog(IDOK);
+    EXPECT_TRUE(WaitFor([&] { return bModalDone.load(); }));
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    ClickAt(go);
+    EXPECT_TRUE(WaitFor([&] { return dlg.m_nGo == 1; }));
+    EXPECT_TRUE(KeysInto(pPlain, "key x", [&] { return Text(IDC_PLAIN) == "x"; }, [&] { pPlain->SetWindowText(""); }));
+}
+
+namespace
+{
+// A top-level window that counts the left presses it gets.
+class CPressCounter : public CWnd
+{
+public:
+    int m_nDown = 0;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_LBUTTONDOWN)
+            ++m_nDown;
+        return CWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+}  // namespace
+
+// A press the window got before it was disabled still ends there; a whole click while it is
+// disabled reaches it not at all.
+TEST_F(InputFixture, AReleaseFollowsItsPressIntoADisabledWindow)
+{
+    CPressCounter other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP, CRect(700, 500, 760, 560), nullptr, 0));
+    other.ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return other.GetX11Window() != 0; }));
+    // The label lets the mouse through to the dialog.
+    CPoint pt = CenterOf(dlg.GetDlgItem(IDC_LABEL));
+    ASSERT_TRUE(XdoMoveTo(pt.x, pt.y));
+    ASSERT_TRUE(XdoUntil("mousedown 1", [&] { return dlg.m_nDown == 1; }));
+    dlg.EnableWindow(FALSE);
+    EXPECT_TRUE(XdoUntil("mouseup 1", [&] { return dlg.m_nUp == 1; }));
+    EXPECT_TRUE(Xdo("click 1"));
+    // The server delivers in order: once the other window has its press, the click came before.
+    EXPECT_TRUE(XdoUntil("mousemove 730 530 click 1", [&] { return other.m_nDown >= 1; }));
+    EXPECT_EQ(1, dlg.m_nDown);
+    EXPECT_EQ(1, dlg.m_nUp);
+    dlg.EnableWindow(TRUE);
+    ClickAt(pt);
+    EXPECT_TRUE(WaitFor([&] { return dlg.m_nDown == 2 && dlg.m_nUp == 2; }));
+    other.DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

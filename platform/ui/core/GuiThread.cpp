@@ -51,6 +51,7 @@ public:
     {
         bool bMore = wxApp::ProcessIdle();
         RunIdleStep([] { return g_main_context_pending(nullptr) != FALSE; });
+        KeepInputGate();
         AfxWakeWaiters();  // what the handled events changed, other threads' waits may look at
         return bMore;
     }

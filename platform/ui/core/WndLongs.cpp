@@ -117,8 +117,8 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
         DWORD oldStyle = p->dwStyle;
         p->dwStyle = now & ~WS_VISIBLE;
         p->pClass->StyleChanged(p, oldStyle);
-        if ((oldStyle ^ p->dwStyle) & WS_DISABLED && p->pWx)
-            p->pWx->Enable(!(p->dwStyle & WS_DISABLED));
+        if ((oldStyle ^ p->dwStyle) & WS_DISABLED)
+            ApplyEnabled(p);
         RefreshWindow(p);
         break;
     }

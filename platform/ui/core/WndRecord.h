@@ -111,6 +111,11 @@ LRESULT CommonWindowProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam);
 // The common events of a window's widget turned into messages, then the class's own.
 void BindWidgetEvents(WndRecord* pRec, wxWindow* pWx);
 void DestroyWindowTree(HWND h);
+// Puts the record's WS_DISABLED on its widget: a child greys, a top-level window only stops
+// taking input (WndInputGate.cpp). True when the window's look changes with it.
+bool ApplyEnabled(WndRecord* p);
+// Keeps the handler that drops a disabled top-level window's input in place (idle step).
+void KeepInputGate();
 // The handle of the window a wx widget shows, NULL for none.
 HWND HandleOfWx(wxWindow* pWx);
 

@@ -98,12 +98,12 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     BOOL bWasDisabled = (p->dwStyle & WS_DISABLED) ? TRUE : FALSE;
     if (bEnable) p->dwStyle &= ~WS_DISABLED;
     else p->dwStyle |= WS_DISABLED;
-    if (p->pWx)
-        p->pWx->Enable(bEnable != 0);
+    bool bLookChanges = ApplyEnabled(p);
     // Unchanged, nothing repaints: the idle step enables its bars' windows again and again.
     if (bWasDisabled == (BOOL)(bEnable != 0))
     {
-        RefreshWindow(p);
+        if (bLookChanges)
+            RefreshWindow(p);
         DispatchToWindow(hWnd, WM_ENABLE, bEnable, 0);
     }
     return bWasDisabled;
