@@ -8,7 +8,9 @@
 #include <wx/window.h>
 
 #include "GdiImpl.h"
+#include "PaintContext.h"
 #include "WndDC.h"
+#include "WndRecord.h"
 #include "CWnd.h"
 #include "WinUser.h"
 
@@ -55,6 +57,13 @@ void Composite(Bitmap* b, wxDC& dc)
     dc.DrawBitmap(wxBitmap(img), 0, 0, true);
 }
 
+// The paint being handled for the window, if any (its wx DC is left unmade).
+CPaintContext* PaintOf(HWND hwnd)
+{
+    WndRecord* p = LiveRec(hwnd);
+    return p ? p->pPaint : nullptr;
+}
+
 bool AnythingDrawn(Bitmap* b)
 {
     cairo_surface_flush(b->surface);
@@ -78,10 +87,11 @@ void FlushOnGui(void* p)
     HWND hwnd = dc->hwnd;
     if (!hwnd || !::IsWindow(hwnd)) return;
     std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
-    if (!AnythingDrawn(dc->ownBuffer)) return;
-    if (wxDC* paint = AfxGetPaintContext(hwnd))
+    if (dc->blank || !AnythingDrawn(dc->ownBuffer)) return;
+    if (CPaintContext* paint = PaintOf(hwnd))
     {
-        Composite(dc->ownBuffer, *paint);
+        cairo_surface_flush(dc->ownBuffer->surface);
+        if (!paint->DrawSurface(dc->ownBuffer->surface)) Composite(dc->ownBuffer, paint->Dc());
         return;
     }
     // Outside a paint: straight onto the window, as a client DC draws on Windows (gone at the next
@@ -129,7 +139,7 @@ HDC GetDC(HWND hWnd)
 
 int ReleaseDC(HWND hWnd, HDC hdc)
 {
-    DC* dc = LookUpDC(hdc);
+    DC* dc = LookUpDCKeepBlank(hdc);
     if (!dc || dc->kind != kWindowDC || dc->hwnd != hWnd) return 0;
     FlushWindowDC(dc);
     ReleaseDCObject(dc);
@@ -146,7 +156,7 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps)
         std::memset(ps, 0, sizeof *ps);
         ps->hdc = hdc;
         ps->rcPaint = RECT{0, 0, size.cx, size.cy};
-        if (wxWindow* w = AfxGetPaintContext(hWnd) ? AfxGetWxWindow(hWnd) : nullptr)
+        if (wxWindow* w = PaintOf(hWnd) ? AfxGetWxWindow(hWnd) : nullptr)
         {
             wxRect box = w->GetUpdateRegion().GetBox();
             if (!box.IsEmpty()) ps->rcPaint = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
@@ -158,7 +168,7 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps)
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps)
 {
     if (!ps) return FALSE;
-    DC* dc = LookUpDC(ps->hdc);
+    DC* dc = LookUpDCKeepBlank(ps->hdc);
     if (!dc || dc->kind != kWindowDC || dc->hwnd != hWnd) return FALSE;
     FlushWindowDC(dc);
     ReleaseDCObject(dc);
