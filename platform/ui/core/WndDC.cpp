@@ -64,6 +64,19 @@ CPaintContext* PaintOf(HWND hwnd)
     return p ? p->pPaint : nullptr;
 }
 
+// Whether every pixel of the buffer was drawn opaque (a picture copied over it all).
+bool AllOpaque(Bitmap* b)
+{
+    uint32_t all = 0xFF000000u;
+    for (int y = 0; y < b->height && all == 0xFF000000u; ++y)
+    {
+        const uint32_t* row = b->Row(y);
+        for (int x = 0; x < b->width; ++x) all &= row[x];
+        all &= 0xFF000000u;
+    }
+    return all == 0xFF000000u;
+}
+
 bool AnythingDrawn(Bitmap* b)
 {
     cairo_surface_flush(b->surface);
@@ -87,11 +100,20 @@ void FlushOnGui(void* p)
     HWND hwnd = dc->hwnd;
     if (!hwnd || !::IsWindow(hwnd)) return;
     std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
-    if (dc->blank || !AnythingDrawn(dc->ownBuffer)) return;
+    Bitmap* b = dc->ownBuffer;
+    if (dc->blank) return;
+    cairo_surface_flush(b->surface);
+    bool bOpaque = AllOpaque(b);
+    if (!bOpaque && !AnythingDrawn(b)) return;
     if (CPaintContext* paint = PaintOf(hwnd))
     {
-        cairo_surface_flush(dc->ownBuffer->surface);
-        if (!paint->DrawSurface(dc->ownBuffer->surface)) Composite(dc->ownBuffer, paint->Dc());
+        // Opaque pixels go as a picture without alpha, which cairo copies to the X server as it
+        // copies GTK's own pictures: no blending there, and no completion event to wake us after.
+        cairo_surface_t* opaque =
+            bOpaque ? cairo_image_surface_create_for_data(b->data, CAIRO_FORMAT_RGB24, b->width, b->height, b->stride)
+                    : nullptr;
+        if (!paint->DrawSurface(opaque ? opaque : b->surface)) Composite(b, paint->Dc());
+        if (opaque) cairo_surface_destroy(opaque);
         return;
     }
     // Outside a paint: straight onto the window, as a client DC draws on Windows (gone at the next
