@@ -64,17 +64,28 @@ CPaintContext* PaintOf(HWND hwnd)
     return p ? p->pPaint : nullptr;
 }
 
-// Whether every pixel of the buffer was drawn opaque (a picture copied over it all).
+// Whether every pixel of the buffer was drawn opaque (a picture copied over it all). Looked at each
+// frame of an animation: eight pixels a step, a row at a time.
 bool AllOpaque(Bitmap* b)
 {
-    uint32_t all = 0xFF000000u;
-    for (int y = 0; y < b->height && all == 0xFF000000u; ++y)
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    for (int y = 0; y < b->height; ++y)
     {
         const uint32_t* row = b->Row(y);
-        for (int x = 0; x < b->width; ++x) all &= row[x];
-        all &= 0xFF000000u;
+        Quad all = {~0u, ~0u, ~0u, ~0u};
+        int x = 0;
+        for (; x + 8 <= b->width; x += 8)
+        {
+            Quad a, c;
+            std::memcpy(&a, row + x, sizeof a);
+            std::memcpy(&c, row + x + 4, sizeof c);
+            all &= a & c;
+        }
+        uint32_t rest = all[0] & all[1] & all[2] & all[3];
+        for (; x < b->width; ++x) rest &= row[x];
+        if ((rest >> 24) != 0xFF) return false;
     }
-    return all == 0xFF000000u;
+    return true;
 }
 
 bool AnythingDrawn(Bitmap* b)
