@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -232,11 +233,15 @@ class CSurfaceStatic : public CStatic
 {
 public:
     CDC* m_pSurface = nullptr;
+    std::function<void(CDC&)> m_draw;  // in place of the whole surface's copy
     std::atomic<int> m_nPaints{0};
     afx_msg void OnPaint()
     {
         CPaintDC dc(this);
-        if (m_pSurface) dc.BitBlt(0, 0, 30, 20, m_pSurface, 0, 0, SRCCOPY);
+        if (m_draw)
+            m_draw(dc);
+        else if (m_pSurface)
+            dc.BitBlt(0, 0, 30, 20, m_pSurface, 0, 0, SRCCOPY);
         ++m_nPaints;
     }
     DECLARE_MESSAGE_MAP()
@@ -300,6 +305,58 @@ TEST(GdiWindow, AControlRepaintedFromAWorkerRepaintsItsPlaceAlone)
     ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > before; }));
     EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 51, 31, RGB(253, 197, 40)));
     EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 79, 49, RGB(253, 197, 40)));
+    picture.DestroyWindow();
+    wnd->DestroyWindow();
+}
+
+// Window DCs reuse the buffers of earlier paints: a frame that draws only part of the control, after
+// one that covered it all, shows what is under the rest, whatever draws the part.
+TEST(GdiWindow, AFrameThatDrawsPartOfTheControlShowsWhatIsUnderTheRest)
+{
+    CCanvasWnd* wnd = OpenCanvas(740, 600);
+    ASSERT_NE(nullptr, wnd);
+    Surface surface(30, 20);
+    CSurfaceStatic picture;
+    ASSERT_TRUE(ShowPicture(picture, surface, wnd, RGB(0, 140, 70), 1059));
+    CDC* pSurface = &surface.dc;
+    const COLORREF red = RGB(200, 30, 30);
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDC&)> draw;
+        POINT drawn;    // in the control
+        COLORREF color;
+        POINT undrawn;
+    };
+    const Case cases[] = {
+        {"a copy of a corner", [=](CDC& dc) { dc.BitBlt(0, 0, 10, 10, pSurface, 0, 0, SRCCOPY); }, {2, 2},
+         RGB(0, 140, 70), {25, 15}},
+        {"a whole-size copy moved right", [=](CDC& dc) { dc.BitBlt(10, 0, 30, 20, pSurface, 0, 0, SRCCOPY); },
+         {25, 15}, RGB(0, 140, 70), {2, 15}},
+        {"a copy from inside the surface", [=](CDC& dc) { dc.BitBlt(0, 0, 30, 20, pSurface, 5, 0, SRCCOPY); },
+         {2, 2}, RGB(0, 140, 70), {28, 15}},
+        {"a fill", [=](CDC& dc) { dc.FillSolidRect(0, 0, 10, 10, red); }, {2, 2}, red, {25, 15}},
+    };
+    HWND hPicture = picture.GetSafeHwnd();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A frame over the whole control, then the partial one in the buffer it gave back.
+        for (bool bPartial : {false, true})
+        {
+            picture.m_draw = bPartial ? c.draw : std::function<void(CDC&)>();
+            int before = picture.m_nPaints;
+            std::thread(::InvalidateRect, hPicture, nullptr, FALSE).join();
+            ASSERT_TRUE(WaitFor([&] { return picture.m_nPaints > before; }));
+            if (!bPartial)
+            {
+                ASSERT_EQ(RGB(0, 140, 70), SettledPixel(wnd, 50 + c.undrawn.x, 30 + c.undrawn.y, RGB(0, 140, 70)));
+            }
+        }
+        EXPECT_EQ(c.color, SettledPixel(wnd, 50 + c.drawn.x, 30 + c.drawn.y, c.color));
+        EXPECT_EQ(RGB(253, 197, 40), SettledPixel(wnd, 50 + c.undrawn.x, 30 + c.undrawn.y, RGB(253, 197, 40)));
+    }
+    picture.m_draw = nullptr;
     picture.DestroyWindow();
     wnd->DestroyWindow();
 }

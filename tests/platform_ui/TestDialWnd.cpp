@@ -45,8 +45,9 @@ public:
     }
 
     // Blue, its green channel the value, so a test can read the value off the screen.
-    void Paint(WndRecord* p, wxDC& dc) const override
+    void Paint(WndRecord* p, CPaintContext& paint) const override
     {
+        wxDC& dc = paint.Dc();
         wxSize sz = p->pWx->GetClientSize();
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxColour(0, (unsigned char)StateOf<CDialState>(p)->nValue, 200)));

@@ -86,7 +86,7 @@ public:
     }
 
     LRESULT DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const override;
-    void Paint(WndRecord* p, wxDC& dc) const override;
+    void Paint(WndRecord* p, CPaintContext& paint) const override;
 
     bool PaintsOwnBackground(WndRecord* p) const override { return IsGroupBox(p); }
     bool IsNative(WndRecord* p) const override { return !p->bLight; }
@@ -151,10 +151,11 @@ LRESULT CButtonClass::DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 // A group box: an etched frame with its caption over the top line, on the parent's colours.
-void CButtonClass::Paint(WndRecord* p, wxDC& dc) const
+void CButtonClass::Paint(WndRecord* p, CPaintContext& paint) const
 {
     if (!p->bLight)
         return;
+    wxDC& dc = paint.Dc();
     int w = p->rcLight.right - p->rcLight.left, h = p->rcLight.bottom - p->rcLight.top;
     if (w <= 0 || h <= 0)
         return;

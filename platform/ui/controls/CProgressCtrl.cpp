@@ -31,14 +31,15 @@ public:
     }
 
     LRESULT DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const override;
-    void Paint(WndRecord* p, wxDC& dc) const override;
+    void Paint(WndRecord* p, CPaintContext& paint) const override;
     bool PaintsOwnBackground(WndRecord*) const override { return true; }
     CWnd* NewObject() const override { return new CProgressCtrl; }
 };
 PARVEL_REGISTER_WNDCLASS(CProgressClass);
 
-void CProgressClass::Paint(WndRecord* pRec, wxDC& dc) const
+void CProgressClass::Paint(WndRecord* pRec, CPaintContext& paint) const
 {
+    wxDC& dc = paint.Dc();
     CProgressState* p = StateOf<CProgressState>(pRec);
     int w = pRec->rcLight.right - pRec->rcLight.left, h = pRec->rcLight.bottom - pRec->rcLight.top;
     if (w <= 0 || h <= 0)

@@ -346,7 +346,10 @@ public:
 
     bool PaintsOwnBackground(WndRecord*) const override { return true; }
 
-    void Paint(WndRecord* p, wxDC& dc) const override { CRichEditLayout::Draw(p, StateOf<CRichEditState>(p), dc); }
+    void Paint(WndRecord* p, CPaintContext& paint) const override
+    {
+        CRichEditLayout::Draw(p, StateOf<CRichEditState>(p), paint.Dc());
+    }
 
     LRESULT DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const override
     {

@@ -77,7 +77,7 @@ public:
         return CWndClass::DefProc(p, msg, wParam, lParam);
     }
 
-    void Paint(WndRecord* p, wxDC& dc) const override;
+    void Paint(WndRecord* p, CPaintContext& paint) const override;
     bool PaintsOwnBackground(WndRecord*) const override { return true; }
     LRESULT HitTest(WndRecord* p) const override { return (p->dwStyle & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT; }
     CWnd* NewObject() const override { return new CStatic; }
@@ -112,8 +112,9 @@ const wxBitmap* WxBitmapOf(CStaticState* p, HBITMAP hbm)
     return p->pBitmapCache.get();
 }
 
-void CStaticClass::Paint(WndRecord* p, wxDC& dc) const
+void CStaticClass::Paint(WndRecord* p, CPaintContext& paint) const
 {
+    wxDC& dc = paint.Dc();
     CStaticState* s = StateOf<CStaticState>(p);
     int w = p->rcLight.right - p->rcLight.left, h = p->rcLight.bottom - p->rcLight.top;
     if (w <= 0 || h <= 0)

@@ -14,8 +14,8 @@
 // PostMessage, Invalidate and the like only queue. Marshalled calls are served while the GUI thread
 // runs any message loop, modal ones included.
 //
-// Painting. WM_PAINT is sent from the wx paint event; during it GetPaintContext() gives the wx
-// device context of that paint (NULL otherwise), which the drawing layer's CPaintDC draws on.
+// Painting. WM_PAINT is sent from the wx paint event; during it GetPaintContext() gives the wx device
+// context of that paint (NULL otherwise), made when first asked for; CPaintDC's pixels need none.
 // Static controls and dialogs ask their parent for colours with WM_CTLCOLOR*: wParam is an HDC of
 // the drawing layer (a scratch memory DC whose text colour and background mode are read back),
 // lParam the control's HWND; the handler gets CDC::FromHandle(wParam).

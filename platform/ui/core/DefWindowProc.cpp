@@ -65,8 +65,8 @@ LRESULT CommonWindowProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETICON:
         return (LRESULT)p->hIcon[wParam == ICON_BIG ? 1 : 0];
     case WM_PAINT:
-        if (p->pPaintDC)
-            p->pClass->Paint(p, *p->pPaintDC);
+        if (p->pPaint)
+            p->pClass->Paint(p, *p->pPaint);
         return 0;
     case WM_ERASEBKGND:
     {

@@ -49,7 +49,7 @@ public:
         }
         return m_pBase->DefProc(p, msg, wParam, lParam);
     }
-    void Paint(WndRecord* p, wxDC& dc) const override { m_pBase->Paint(p, dc); }
+    void Paint(WndRecord* p, CPaintContext& paint) const override { m_pBase->Paint(p, paint); }
     bool PaintsOwnBackground(WndRecord* p) const override { return m_pBase->PaintsOwnBackground(p); }
     bool IsNative(WndRecord* p) const override { return m_pBase->IsNative(p); }
     bool HasNativeCursor(WndRecord* p) const override { return m_pBase->HasNativeCursor(p); }

@@ -43,7 +43,8 @@
 //   - DefProc: the class's default processing (what DefWindowProc does for this class). Messages it
 //     does not know go to CWndClass::DefProc, the default every window shares (text, font, icon,
 //     colours, cursor, close, timers, system commands, context menu to the parent).
-//   - Paint: drawing for WM_PAINT's default on the paint context, origin at the client top-left.
+//   - Paint: drawing for WM_PAINT's default on the paint's wx DC (paint.Dc(), origin at the client
+//     top-left; a class that draws nothing leaves the DC unmade).
 //     PaintsOwnBackground: TRUE when Paint covers the background itself (no erase before it).
 //   - IsNative: the widget draws itself and handles its own input (a GTK control); the core then
 //     binds no paint and lets unhandled mouse input through to the widget.
@@ -67,6 +68,7 @@
 
 #include <memory>
 #include <string>
+#include "PaintContext.h"
 #include "WndRecord.h"
 
 // The state a class keeps per window.
@@ -96,7 +98,7 @@ public:
     virtual void BindEvents(WndRecord* p, wxWindow* pWx) const {}
     virtual void UnbindEvents(WndRecord* p) const {}
     virtual LRESULT DefProc(WndRecord* p, UINT msg, WPARAM wParam, LPARAM lParam) const;
-    virtual void Paint(WndRecord* p, wxDC& dc) const {}
+    virtual void Paint(WndRecord* p, CPaintContext& paint) const {}
     virtual bool PaintsOwnBackground(WndRecord* p) const { return false; }
     virtual bool IsNative(WndRecord* p) const { return false; }
     // How far a native widget's own frame reaches into it on each side: the rest is its client

@@ -8,10 +8,11 @@
 #include <wx/window.h>
 
 #include "GdiImpl.h"
+#include "PaintContext.h"
 #include "WndDC.h"
+#include "WndRecord.h"
 #include "CWnd.h"
 #include "WinUser.h"
-#include "WndRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,6 +58,37 @@ void Composite(Bitmap* b, wxDC& dc, int x = 0, int y = 0)
     dc.DrawBitmap(wxBitmap(img), x, y, true);
 }
 
+// The paint being handled for the window, if any (its wx DC is left unmade).
+CPaintContext* PaintOf(HWND hwnd)
+{
+    WndRecord* p = LiveRec(hwnd);
+    return p ? p->pPaint : nullptr;
+}
+
+// Whether every pixel of the buffer was drawn opaque (a picture copied over it all). Looked at each
+// frame of an animation: eight pixels a step, a row at a time.
+bool AllOpaque(Bitmap* b)
+{
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    for (int y = 0; y < b->height; ++y)
+    {
+        const uint32_t* row = b->Row(y);
+        Quad all = {~0u, ~0u, ~0u, ~0u};
+        int x = 0;
+        for (; x + 8 <= b->width; x += 8)
+        {
+            Quad a, c;
+            std::memcpy(&a, row + x, sizeof a);
+            std::memcpy(&c, row + x + 4, sizeof c);
+            all &= a & c;
+        }
+        uint32_t rest = all[0] & all[1] & all[2] & all[3];
+        for (; x < b->width; ++x) rest &= row[x];
+        if ((rest >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 bool AnythingDrawn(Bitmap* b)
 {
     cairo_surface_flush(b->surface);
@@ -80,16 +112,26 @@ void FlushOnGui(void* p)
     HWND hwnd = dc->hwnd;
     if (!hwnd || !::IsWindow(hwnd)) return;
     std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
-    if (!AnythingDrawn(dc->ownBuffer)) return;
-    if (wxDC* paint = AfxGetPaintContext(hwnd))
+    Bitmap* b = dc->ownBuffer;
+    if (dc->blank) return;
+    cairo_surface_flush(b->surface);
+    bool bOpaque = AllOpaque(b);
+    if (!bOpaque && !AnythingDrawn(b)) return;
+    if (CPaintContext* paint = PaintOf(hwnd))
     {
         // A windowless control's paint has its origin set already; a widget's client area may
         // start inside its frame.
-        WndRecord* p = LiveRec(hwnd);
+        WndRecord* pRec = LiveRec(hwnd);
         int dx = 0, dy = 0;
-        if (p && !p->bLight)
-            HostOf(p, &dx, &dy);
-        Composite(dc->ownBuffer, *paint, dx, dy);
+        if (pRec && !pRec->bLight)
+            HostOf(pRec, &dx, &dy);
+        // Opaque pixels go as a picture without alpha, which cairo copies to the X server as it
+        // copies GTK's own pictures: no blending there, and no completion event to wake us after.
+        cairo_surface_t* opaque =
+            bOpaque ? cairo_image_surface_create_for_data(b->data, CAIRO_FORMAT_RGB24, b->width, b->height, b->stride)
+                    : nullptr;
+        if (!paint->DrawSurface(opaque ? opaque : b->surface, dx, dy)) Composite(b, paint->Dc(), dx, dy);
+        if (opaque) cairo_surface_destroy(opaque);
         return;
     }
     // Outside a paint: straight onto the window, as a client DC draws on Windows (gone at the next
@@ -137,7 +179,7 @@ HDC GetDC(HWND hWnd)
 
 int ReleaseDC(HWND hWnd, HDC hdc)
 {
-    DC* dc = LookUpDC(hdc);
+    DC* dc = LookUpDCKeepBlank(hdc);
     if (!dc || dc->kind != kWindowDC || dc->hwnd != hWnd) return 0;
     FlushWindowDC(dc);
     ReleaseDCObject(dc);
@@ -154,7 +196,7 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps)
         std::memset(ps, 0, sizeof *ps);
         ps->hdc = hdc;
         ps->rcPaint = RECT{0, 0, size.cx, size.cy};
-        if (wxWindow* w = AfxGetPaintContext(hWnd) ? AfxGetWxWindow(hWnd) : nullptr)
+        if (wxWindow* w = PaintOf(hWnd) ? AfxGetWxWindow(hWnd) : nullptr)
         {
             wxRect box = w->GetUpdateRegion().GetBox();
             if (!box.IsEmpty()) ps->rcPaint = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
@@ -166,7 +208,7 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps)
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps)
 {
     if (!ps) return FALSE;
-    DC* dc = LookUpDC(ps->hdc);
+    DC* dc = LookUpDCKeepBlank(ps->hdc);
     if (!dc || dc->kind != kWindowDC || dc->hwnd != hWnd) return FALSE;
     FlushWindowDC(dc);
     ReleaseDCObject(dc);

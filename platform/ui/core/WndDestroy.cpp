@@ -49,7 +49,7 @@ void DestroyWindowTree(HWND h)
         p->pClass->UnbindEvents(p);
     p->pWx = nullptr;
     p->pWnd = nullptr;
-    p->pPaintDC = nullptr;
+    p->pPaint = nullptr;
     p->pState.reset();
     if (pWx)
     {

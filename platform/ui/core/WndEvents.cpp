@@ -104,11 +104,11 @@ bool IsFromEvent(HWND h, UINT msg)
 static void OnPaintEvent(HWND h, wxWindow* pWx)
 {
     WndRecord* pRec = LiveRec(h);
-    wxPaintDC dc(pWx);
+    CPaintContext paint(pWx);
     if (!pRec)
         return;
-    wxDC* pOld = pRec->pPaintDC;
-    pRec->pPaintDC = &dc;
+    CPaintContext* pOld = pRec->pPaint;
+    pRec->pPaint = &paint;
     // Background first, as Windows does before WM_PAINT.
     // A window procedure of the program's own (RegisterClass) may erase too.
     bool bErase = pRec->pfnWndProc ||
@@ -125,15 +125,12 @@ static void OnPaintEvent(HWND h, wxWindow* pWx)
         // Drawn by its own painting (which asks the parent for colours).
     }
     else
-    {
-        dc.SetBackground(wxBrush(pWx->GetBackgroundColour()));
-        dc.Clear();
-    }
+        paint.Clear(pWx->GetBackgroundColour());
     if (LiveRec(h))
         DispatchToWindow(h, WM_PAINT, 0, 0);
     if (!LiveRec(h))
         return;
-    pRec->pPaintDC = pOld;
+    pRec->pPaint = pOld;
     // The windowless children, lowest (last made) first.
     std::vector<HWND> kids = pRec->children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
@@ -144,14 +141,12 @@ static void OnPaintEvent(HWND h, wxWindow* pWx)
         int w = c->rcLight.right - c->rcLight.left, hgt = c->rcLight.bottom - c->rcLight.top;
         if (w <= 0 || hgt <= 0)
             continue;
-        dc.SetDeviceOrigin(c->rcLight.left, c->rcLight.top);
-        dc.SetClippingRegion(0, 0, w, hgt);
-        c->pPaintDC = &dc;
+        paint.BeginChild(c->rcLight.left, c->rcLight.top, w, hgt);
+        c->pPaint = &paint;
         DispatchToWindow(*it, WM_PAINT, 0, 0);
         if (LiveRec(*it))
-            c->pPaintDC = nullptr;
-        dc.DestroyClippingRegion();
-        dc.SetDeviceOrigin(0, 0);
+            c->pPaint = nullptr;
+        paint.EndChild();
         if (!LiveRec(h))
             return;
     }

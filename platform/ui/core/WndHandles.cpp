@@ -212,7 +212,7 @@ BOOL AfxGetWxWindowOffset(HWND hWnd, int* pdx, int* pdy)
 wxDC* AfxGetPaintContext(HWND hWnd)
 {
     WndRecord* p = LiveRec(hWnd);
-    return p ? p->pPaintDC : nullptr;
+    return p && p->pPaint ? &p->pPaint->Dc() : nullptr;
 }
 
 HWND HandleOfWx(wxWindow* pWx)

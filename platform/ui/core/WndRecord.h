@@ -17,6 +17,7 @@
 #include "UiExport.h"
 #include "CWnd.h"
 
+class CPaintContext;
 class CWndClass;
 struct CWndState;
 
@@ -52,7 +53,7 @@ struct PARVEL_UI_API WndRecord
     int nID = 0;
     HFONT hFont = nullptr;
     HICON hIcon[2] = {nullptr, nullptr};
-    wxDC* pPaintDC = nullptr;       // during WM_PAINT
+    CPaintContext* pPaint = nullptr;  // during WM_PAINT
     std::map<UINT_PTR, std::unique_ptr<wxTimer>> timers;
     LONG_PTR userData = 0;
     HCURSOR hCursor = nullptr;      // cursor set while the mouse is over the window

@@ -514,12 +514,13 @@ gboolean OnEditBoxDrawn(GtkWidget* pWidget, cairo_t* cr, gpointer data)
         if (!gc)
             return FALSE;
         wxGCDC dc(gc);
-        wxDC* pOld = pRec->pPaintDC;
-        pRec->pPaintDC = &dc;
+        CPaintContext paint(dc);
+        CPaintContext* pOld = pRec->pPaint;
+        pRec->pPaint = &paint;
         CRect rect(0, 0, gtk_widget_get_allocated_width(pWidget), gtk_widget_get_allocated_height(pWidget));
         pButton->OnDraw(nullptr, rect, CMFCToolBar::GetUserImages());
         if (LiveRec(hEdit))
-            pRec->pPaintDC = pOld;
+            pRec->pPaint = pOld;
         break;
     }
     return FALSE;

@@ -149,7 +149,7 @@ struct PairLock
 bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int cxs, int cys, bool useKey,
           COLORREF key)
 {
-    DC* d = LookUpDC(hdst);
+    DC* d = LookUpDCKeepBlank(hdst);
     DC* s = LookUpDC(hsrc);
     if (!d || !s || !d->bitmap || !s->bitmap) { SetLastError(ERROR_INVALID_HANDLE); return false; }
     if (cx == 0 || cy == 0 || cxs == 0 || cys == 0) return true;
@@ -163,6 +163,12 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     if (cxs < 0) { xs += cxs + 1; cxs = -cxs; }
     if (cys < 0) { ys += cys + 1; cys = -cys; }
     PairLock g(db, sb);
+    // A blank window buffer is cleared unless this copy writes every one of its pixels.
+    if (d->blank && !(db != sb && cx == cxs && cy == cys && !flipX && !flipY && !useKey && x <= 0 && y <= 0 &&
+                      x + cx >= db->width && y + cy >= db->height && xs - x >= 0 && ys - y >= 0 &&
+                      xs - x + db->width <= sb->width && ys - y + db->height <= sb->height))
+        MakeBlankTransparent(d);
+    d->blank = false;
     cairo_surface_flush(db->surface);
     cairo_surface_flush(sb->surface);
     // Copying a region onto itself must read the source before it is overwritten.
@@ -315,11 +321,33 @@ Object* LookUp(HGDIOBJ h, int kind)
     return o;
 }
 
-DC* LookUpDC(HDC h)
+DC* LookUpDCKeepBlank(HDC h)
 {
     if (!h) return nullptr;
     std::lock_guard<std::mutex> g(RegistryLock());
     return LiveDCs().count((const void*)h) ? (DC*)(void*)h : nullptr;
+}
+
+void MakeBlankTransparent(DC* dc)
+{
+    if (!dc->blank) return;
+    Bitmap* b = dc->ownBuffer;
+    cairo_surface_flush(b->surface);
+    std::memset(b->data, 0, (size_t)b->stride * b->height);
+    cairo_surface_mark_dirty(b->surface);
+    dc->blank = false;
+}
+
+// Every drawing call finds its DC here, so a blank window buffer is cleared before it is drawn on.
+DC* LookUpDC(HDC h)
+{
+    DC* dc = LookUpDCKeepBlank(h);
+    if (dc && dc->kind == kWindowDC && dc->ownBuffer)
+    {
+        std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
+        MakeBlankTransparent(dc);
+    }
+    return dc;
 }
 
 HDC RegisterDC(DC* dc)
@@ -348,7 +376,8 @@ const size_t kSpareBuffers = 4;
 std::mutex g_spareLock;
 std::vector<Bitmap*>& g_spareBuffers = *new std::vector<Bitmap*>;  // outlives exit
 
-Bitmap* TakeWindowBuffer(int cx, int cy)
+// A spare buffer of the size (with its old pixels: *pbReused), else a new transparent one.
+Bitmap* TakeWindowBuffer(int cx, int cy, bool* pbReused)
 {
     Bitmap* b = nullptr;
     {
@@ -361,12 +390,8 @@ Bitmap* TakeWindowBuffer(int cx, int cy)
                 break;
             }
     }
-    if (!b) return new Bitmap(cx, cy, false);
-    // Transparent again, as a new one starts.
-    cairo_surface_flush(b->surface);
-    std::memset(b->data, 0, (size_t)b->stride * cy);
-    cairo_surface_mark_dirty(b->surface);
-    return b;
+    *pbReused = b != nullptr;
+    return b ? b : new Bitmap(cx, cy, false);
 }
 
 void GiveBackWindowBuffer(Bitmap* b)
@@ -408,7 +433,7 @@ HDC MakeWindowDC(HWND hwnd, int cx, int cy, bool paint)
     dc->kind = kWindowDC;
     dc->hwnd = hwnd;
     dc->paint = paint;
-    dc->ownBuffer = TakeWindowBuffer(std::max(cx, 1), std::max(cy, 1));
+    dc->ownBuffer = TakeWindowBuffer(std::max(cx, 1), std::max(cy, 1), &dc->blank);
     // A window too large for a drawing surface (or no memory for it) gets no DC, as GetDC
     // fails on Windows: callers see NULL, never a surface without pixels.
     if (cairo_surface_status(dc->ownBuffer->surface) != CAIRO_STATUS_SUCCESS)

@@ -74,6 +74,9 @@ struct DC
     HWND hwnd = nullptr;          // window DCs
     Bitmap* bitmap = nullptr;     // selected bitmap, or the window DC's own back buffer
     Bitmap* ownBuffer = nullptr;  // window DCs: buffer of the client area, transparent until drawn
+    // Window DCs on a reused buffer: its old pixels are made transparent only when first drawn on,
+    // so a paint that copies over the whole area never clears it. Guarded by the buffer's lock.
+    bool blank = false;
     bool paint = false;           // made by BeginPaint (flushed by EndPaint)
     Brush* brush = nullptr;
     Pen* pen = nullptr;
@@ -92,6 +95,11 @@ extern void (*g_onDestroyed)(const void*);
 // Handle checks: a handle that is not a live object gives null, never a crash.
 Object* LookUp(HGDIOBJ h, int kind = 0);
 DC* LookUpDC(HDC h);
+// The same, leaving a blank window buffer uncleared: for who overwrites it whole or only asks
+// whether anything was drawn (see MakeBlankTransparent).
+DC* LookUpDCKeepBlank(HDC h);
+// Clears a blank window DC's buffer; the caller holds the buffer's lock.
+void MakeBlankTransparent(DC* dc);
 void Register(Object* o);
 HDC RegisterDC(DC* dc);
 void ReleaseDCObject(DC* dc);  // deselects, frees, unregisters
