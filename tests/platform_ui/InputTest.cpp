@@ -579,11 +579,16 @@ BEGIN_MESSAGE_MAP(CTraceFrame, CFrameWnd)
     ON_COMMAND(ID_TRACE_LOCK, &CTraceFrame::OnLock)
 END_MESSAGE_MAP()
 
+// The screen point each press and key down carried to the application, in order.
+std::vector<std::pair<UINT, CPoint>> g_points;
+
 class CTraceApp : public CWinApp
 {
 public:
     BOOL PreTranslateMessage(MSG* p) override
     {
+        if (p->message == WM_LBUTTONDOWN || p->message == WM_KEYDOWN)
+            g_points.emplace_back(p->message, CPoint(p->pt.x, p->pt.y));
         Trace(p, "app");
         return CWinApp::PreTranslateMessage(p);
     }
@@ -671,6 +676,24 @@ TEST_F(PreTranslateFixture, AcceleratorKeyBecomesTheFramesCommand)
     // Without Ctrl the letter is typed.
     ASSERT_TRUE(KeysIntoEdit("key l", [&] { return !edit.m_chars.empty(); }));
     EXPECT_EQ(pFrame->m_nLocks, 1);
+}
+
+// A press carries the point it was made at; a key the pointer's place, which has not moved since.
+TEST_F(PreTranslateFixture, InputCarriesThePointersPlaceOnTheScreen)
+{
+    g_points.clear();
+    const CPoint click = CenterOf(&edit) + CSize(-40, 3);
+    ASSERT_TRUE(KeysIntoEdit("key x", [&] { return !edit.m_chars.empty(); }));
+    g_points.clear();
+    pFrame->SetForegroundWindow();
+    ClickAt(click);
+    ASSERT_TRUE(WaitFor([&] { return !g_points.empty(); }, 3000));
+    ASSERT_TRUE(Xdo("key y"));
+    ASSERT_TRUE(WaitFor([&] { return g_points.size() >= 2; }, 3000));
+    EXPECT_EQ(g_points[0].first, (UINT)WM_LBUTTONDOWN);
+    EXPECT_EQ(g_points[0].second, click);
+    EXPECT_EQ(g_points[1].first, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(g_points[1].second, click);
 }
 
 TEST(AcceleratorTest, TableMatchesKeyAndModifiersExactly)

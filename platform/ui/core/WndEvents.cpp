@@ -69,10 +69,34 @@ bool IsNative(WndRecord* p)
 
 // Input passes the windows' and the application's PreTranslateMessage before its window gets it;
 // TRUE when one of them took it.
+// Where the pointer was when the input being handled happened: a pointer event says so itself; a
+// key takes the last place a pointer event gave. Asking the X server instead would make every key
+// and motion wait for a round trip, behind whatever the server is busy drawing.
+POINT InputPoint()
+{
+    static POINT s_last;
+    static bool s_bKnown = false;
+    GdkEvent* pEvent = gtk_get_current_event();
+    gdouble x = 0, y = 0;
+    if (pEvent && gdk_event_get_root_coords(pEvent, &x, &y))
+    {
+        s_last = POINT{(LONG)x, (LONG)y};
+        s_bKnown = true;
+    }
+    else if (!s_bKnown)
+    {
+        wxPoint pt = wxGetMousePosition();
+        s_last = POINT{pt.x, pt.y};
+        s_bKnown = true;
+    }
+    if (pEvent)
+        gdk_event_free(pEvent);
+    return s_last;
+}
+
 bool PreTranslate(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    wxPoint pt = wxGetMousePosition();
-    MSG m{h, msg, wParam, lParam, GetTickCount(), {pt.x, pt.y}};
+    MSG m{h, msg, wParam, lParam, GetTickCount(), InputPoint()};
     return AfxPreTranslateMessage(&m) != FALSE;
 }
 }  // namespace
