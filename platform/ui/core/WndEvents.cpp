@@ -67,8 +67,6 @@ bool IsNative(WndRecord* p)
     return p->pClass->IsNative(p);
 }
 
-// Input passes the windows' and the application's PreTranslateMessage before its window gets it;
-// TRUE when one of them took it.
 // Where the pointer was when the input being handled happened: a pointer event says so itself; a
 // key takes the last place a pointer event gave. Asking the X server instead would make every key
 // and motion wait for a round trip, behind whatever the server is busy drawing.
@@ -94,6 +92,8 @@ POINT InputPoint()
     return s_last;
 }
 
+// Input passes the windows' and the application's PreTranslateMessage before its window gets it;
+// TRUE when one of them took it.
 bool PreTranslate(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     MSG m{h, msg, wParam, lParam, GetTickCount(), InputPoint()};
