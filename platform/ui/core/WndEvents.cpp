@@ -215,11 +215,8 @@ static void OnMouseEvent(HWND h, wxMouseEvent& ev, UINT msg)
         return;
     }
     wxPoint pt = ev.GetPosition();
-    if (!pRec->bLight && pRec->pClass)
-    {
-        RECT in = pRec->pClass->ClientInset(pRec);
-        pt -= wxPoint(in.left, in.top);  // into the client area
-    }
+    RECT in = ClientInsetOf(pRec);
+    pt -= wxPoint(in.left, in.top);  // into the client area
     HWND hTarget = (msg == WM_MOUSEWHEEL) ? h : MouseTarget(h, pt);
     // A captured window gets the mouse wherever it is.
     HWND hCapture = CaptureWindow();

@@ -6,6 +6,11 @@
 #include "TopLevelWnd.h"
 #include "DesktopHooks.h"
 
+RECT ClientInsetOf(WndRecord* p)
+{
+    return p && !p->bLight && p->pClass ? p->pClass->ClientInset(p) : RECT{0, 0, 0, 0};
+}
+
 wxWindow* HostOf(WndRecord* p, int* pdx, int* pdy)
 {
     int dx = 0, dy = 0;
@@ -17,9 +22,9 @@ wxWindow* HostOf(WndRecord* p, int* pdx, int* pdy)
         dx = p->rcLight.left;
         dy = p->rcLight.top;
     }
-    else if (w && p->pClass && (pdx || pdy))
+    else if (w && (pdx || pdy))
     {
-        RECT in = p->pClass->ClientInset(p);
+        RECT in = ClientInsetOf(p);
         dx = in.left;
         dy = in.top;
     }
@@ -210,12 +215,9 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
         return FALSE;
     wxSize s = p->bLight ? wxSize(p->rcLight.right - p->rcLight.left, p->rcLight.bottom - p->rcLight.top)
                          : p->pWx->GetClientSize();
-    if (!p->bLight && p->pClass)
-    {
-        RECT in = p->pClass->ClientInset(p);
-        s.x = std::max(0, s.x - (int)(in.left + in.right));
-        s.y = std::max(0, s.y - (int)(in.top + in.bottom));
-    }
+    RECT in = ClientInsetOf(p);
+    s.x = std::max(0, s.x - (int)(in.left + in.right));
+    s.y = std::max(0, s.y - (int)(in.top + in.bottom));
     lpRect->left = lpRect->top = 0;
     lpRect->right = s.x;
     lpRect->bottom = s.y;

@@ -146,6 +146,8 @@ struct CtlColors
 };
 PARVEL_UI_API CtlColors AskCtlColors(WndRecord* pRec, UINT msg);
 // The wx window that shows a window and where its client area starts in it.
+// The frame of a widget's own inside it, around its client area (none for a windowless control).
+RECT ClientInsetOf(WndRecord* pRec);
 PARVEL_UI_API wxWindow* HostOf(WndRecord* pRec, int* pdx = nullptr, int* pdy = nullptr);
 PARVEL_UI_API void RefreshWindow(WndRecord* pRec);
 // Repaints a rectangle of a wx window's client area, and nothing else of it.
