@@ -626,14 +626,17 @@ bool CSoakDriver::Cycle()
             static long s_nThreads = ProcStatusValue(getpid(), "Threads");
             static int s_nFds = OpenFdCount(getpid());
             static long s_nRssKb = RssKb(getpid());
+            static double s_dMs = NowMs();
             const long nRecords = AfxWindowRecordCount();
             const DWORD nGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
             const long nThreads = ProcStatusValue(getpid(), "Threads");
             const int nFds = OpenFdCount(getpid());
             const long nRssKb = RssKb(getpid());
-            fprintf(stderr, "cycle %d after %s: records %+ld gdi %+ld threads %+ld fds %+d rss %+ld kB\n", m_nCycle,
-                    g_pszStep.load(), nRecords - s_nRecords, (long)nGdi - (long)s_nGdi, nThreads - s_nThreads,
-                    nFds - s_nFds, nRssKb - s_nRssKb);
+            const double dMs = NowMs();
+            fprintf(stderr, "cycle %d after %s (%.0f ms): records %+ld gdi %+ld threads %+ld fds %+d rss %+ld kB\n",
+                    m_nCycle, g_pszStep.load(), dMs - s_dMs, nRecords - s_nRecords, (long)nGdi - (long)s_nGdi,
+                    nThreads - s_nThreads, nFds - s_nFds, nRssKb - s_nRssKb);
+            s_dMs = dMs;
             s_nRecords = nRecords;
             s_nGdi = nGdi;
             s_nThreads = nThreads;
