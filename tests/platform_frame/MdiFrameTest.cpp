@@ -56,21 +56,28 @@ BEGIN_MESSAGE_MAP(CTestChild, CMDIChildWndEx)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-// Counts the layouts its size changes cause.
+// Counts the layouts its size changes cause and the times the system menu's state is asked.
 class CTestFrame : public CMDIFrameWndEx
 {
 public:
     int nSizes = 0;
+    int nExitAsked = 0;
     void PostNcDestroy() override {}
     afx_msg void OnSize(UINT nType, int cx, int cy)
     {
         ++nSizes;
         CMDIFrameWndEx::OnSize(nType, cx, cy);
     }
+    afx_msg void OnUpdateExit(CCmdUI* pCmdUI)
+    {
+        ++nExitAsked;
+        pCmdUI->Enable(TRUE);
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWndEx)
     ON_WM_SIZE()
+    ON_UPDATE_COMMAND_UI(32803, &CTestFrame::OnUpdateExit)
 END_MESSAGE_MAP()
 
 // Whether GTK has laid out and painted the window once more since the call.
@@ -197,6 +204,47 @@ TEST_F(MdiFrameTest, ACaptionReachesTheMenuBarWithoutALayoutOfTheFrame)
     EXPECT_EQ(pWindowMenu->FindItemByPosition(pWindowMenu->GetMenuItemCount() - 1)->GetItemLabelText().utf8_string(),
               "2 two");
     b.DestroyWindow();
+    a.DestroyWindow();
+    menuBar.DestroyWindow();
+}
+
+// Tabs come, change their captions and go all day: only the window menu is built again for them,
+// and the other menus' command states are not asked (their handlers may read files).
+TEST_F(MdiFrameTest, TheWindowListRebuildsOnlyTheWindowMenu)
+{
+    CMFCMenuBar menuBar;
+    ASSERT_TRUE(menuBar.Create(&frame));
+    auto* pWxFrame = dynamic_cast<wxFrame*>(frame.GetWxWindow());
+    ASSERT_NE(pWxFrame, nullptr);
+    wxMenuBar* pBar = pWxFrame->GetMenuBar();
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_EQ(pBar->GetMenuCount(), 3u);
+    wxMenu* pSystem = pBar->GetMenu(0);
+    wxMenu* pHelp = pBar->GetMenu(2);
+    const int nAsked = frame.nExitAsked;
+
+    CTestChild a, b;
+    ASSERT_TRUE(a.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
+    ASSERT_TRUE(b.Create(nullptr, "two", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
+    a.SetWindowText("业务页面");
+    auto lastLine = [&] {
+        wxMenu* pWindow = pBar->GetMenu(1);
+        return pWindow->FindItemByPosition(pWindow->GetMenuItemCount() - 1)->GetItemLabelText().utf8_string();
+    };
+    EXPECT_EQ(lastLine(), "2 two");
+    b.DestroyWindow();
+    EXPECT_EQ(lastLine(), std::string((const char*)u8"1 业务页面"));
+
+    EXPECT_EQ(pWxFrame->GetMenuBar(), pBar);
+    EXPECT_EQ(pBar->GetMenu(0), pSystem);
+    EXPECT_EQ(pBar->GetMenu(2), pHelp);
+    EXPECT_EQ(frame.nExitAsked, nAsked);
+    EXPECT_EQ(pBar->GetMenuLabelText(1).utf8_string(), std::string((const char*)u8"窗口"));
+
+    // A frame menu changed as a whole is still built whole.
+    menuBar.RebuildMenus();
+    EXPECT_NE(pBar->GetMenu(0), pSystem);
+    EXPECT_GT(frame.nExitAsked, nAsked);
     a.DestroyWindow();
     menuBar.DestroyWindow();
 }

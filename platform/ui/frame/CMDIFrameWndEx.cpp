@@ -287,7 +287,7 @@ void CMDIFrameWndEx::OnChildTextChanged(CMDIChildWndEx* pChild)
         strItem.Format("&%d %s", idx + 1, strText.GetString());
         ::ModifyMenu(hWindow, nID, MF_BYCOMMAND | MF_STRING, nID, strItem);
         if (m_pMenuBar)
-            m_pMenuBar->RebuildMenus();
+            m_pMenuBar->RebuildMenu(hWindow);
     }
 }
 
@@ -338,7 +338,7 @@ void CMDIFrameWndEx::RefreshWindowMenu(CMDIChildWndEx* pGoing)
         ++nAdded;
     }
     if (m_pMenuBar)
-        m_pMenuBar->RebuildMenus();
+        m_pMenuBar->RebuildMenu(hWindow);
 }
 
 CMenu* CMDIFrameWndEx::GetMenu() const

@@ -102,6 +102,41 @@ void CMFCMenuBar::RebuildMenus()
     pFrameWx->Bind(wxEVT_MENU_OPEN, &CMFCMenuBar::OnMenuOpenEvent, this);
 }
 
+void CMFCMenuBar::RebuildMenu(HMENU hPopup)
+{
+    auto* pFrameWx = m_pFrame ? dynamic_cast<wxFrame*>(m_pFrame->GetWxWindow()) : nullptr;
+    wxMenuBar* pBar = pFrameWx ? pFrameWx->GetMenuBar() : nullptr;
+    if (!pBar || !::IsWindow(m_hWnd) || m_hMenu != m_pFrame->GetDefaultMenu())
+        return RebuildMenus();
+    // The popup's place among the bar's menus; a bar that no longer matches the frame menu is
+    // built whole.
+    size_t nPopups = 0, nPos = 0;
+    CString strTitle;
+    bool bFound = false;
+    int n = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < n; ++i)
+    {
+        MENU_ITEM_INFO info{};
+        if (!AfxGetMenuItemInfo(m_hMenu, i, &info) || !info.hSubMenu)
+            continue;
+        if (info.hSubMenu == hPopup && !bFound)
+        {
+            bFound = true;
+            nPos = nPopups;
+            strTitle = info.strText;
+        }
+        ++nPopups;
+    }
+    if (!bFound || nPopups != pBar->GetMenuCount())
+        return RebuildMenus();
+    AfxUpdateMenuCmdUI(hPopup, m_pFrame, m_pFrame->m_bAutoMenuEnable);
+    wxMenu* pNew = AfxBuildWxMenu(hPopup, AfxMenuImagesOf(m_pFrame));
+    wxMenu* pOld = pBar->Replace(nPos, pNew, AfxWxMenuText(strTitle));
+    m_menus.erase(pOld);
+    m_menus[pNew] = hPopup;
+    delete pOld;
+}
+
 void CMFCMenuBar::OnMenuOpenEvent(wxMenuEvent& e)
 {
     e.Skip();

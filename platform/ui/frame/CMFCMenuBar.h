@@ -24,6 +24,8 @@ public:
                   CRect rcBorders = CRect(1, 1, 1, 1), UINT nID = AFX_IDW_MENUBAR);
     // Shows the frame menu again after it changed.
     void RebuildMenus();
+    // Shows one popup of the frame menu again after only it changed (the window list).
+    void RebuildMenu(HMENU hPopup);
     HMENU GetHMenu() const { return m_hMenu; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
