@@ -1,6 +1,7 @@
 // The tabbed MDI frame: tabs come and go with their child frames, the active tab follows the
 // selection, captions reach the tabs and the window list, closing goes through WM_CLOSE.
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 #include "AfxWin.h"
 #include "CMDIFrameWndEx.h"
@@ -247,6 +248,47 @@ TEST_F(MdiFrameTest, TheWindowListRebuildsOnlyTheWindowMenu)
     EXPECT_GT(frame.nExitAsked, nAsked);
     a.DestroyWindow();
     menuBar.DestroyWindow();
+}
+
+// Each change of the tab control painted the frame at once (the notebook's own Update), so a tab's
+// coming, selection, caption and going painted the page view several times in one call. They are
+// painted once, with the next frame.
+TEST_F(MdiFrameTest, TabChangesPaintWithTheNextFrameNotInsideTheCall)
+{
+    auto* pWxFrame = dynamic_cast<wxFrame*>(frame.GetWxWindow());
+    ASSERT_NE(pWxFrame, nullptr);
+    CTestChild a;
+    ASSERT_TRUE(a.Create(nullptr, "one", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame));
+    ASSERT_TRUE(FrameClockTurned(pWxFrame));
+    int nDraws = 0;
+    gulong id = g_signal_connect(pWxFrame->GetHandle(), "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer p) {
+        ++*static_cast<int*>(p);
+        return FALSE;
+    }), &nDraws);
+
+    struct STEP
+    {
+        const char* pszName;
+        std::function<void()> fn;
+    };
+    CTestChild b;
+    const STEP steps[] = {
+        { "a new tab", [&] { ASSERT_TRUE(b.Create(nullptr, "two", WS_CHILD | WS_VISIBLE, CFrameWnd::rectDefault, &frame)); } },
+        { "another tab selected", [&] { frame.MDIActivate(&a); } },
+        { "a new caption", [&] { a.SetWindowText("业务页面"); } },
+        { "a tab closed", [&] { b.DestroyWindow(); } },
+    };
+    for (const STEP& step : steps)
+    {
+        SCOPED_TRACE(step.pszName);
+        nDraws = 0;
+        step.fn();
+        EXPECT_EQ(nDraws, 0);
+        ASSERT_TRUE(FrameClockTurned(pWxFrame));
+        EXPECT_GE(nDraws, 1);
+    }
+    g_signal_handler_disconnect(pWxFrame->GetHandle(), id);
+    a.DestroyWindow();
 }
 
 TEST_F(MdiFrameTest, TheTabCloseButtonAsksTheChild)

@@ -4,6 +4,7 @@
 #include "WndRecord.h"
 #include "WndClass.h"
 #include "CMDIChildWndEx.h"
+#include "PaintHold.h"
 #include "CMDIFrameWndEx.h"
 #include "MdiTabs.h"
 #include "CWinApp.h"
@@ -57,13 +58,17 @@ public:
         wxWindow* pWx = pPlain->CreateWidget(p, page, pTabs);
         if (!pWx)
             return nullptr;
-        pTabs->AddPage(pWx, WxFromGbk(cs.lpszName), false);
+        {
+            CPaintHold hold(pTabs);
+            pTabs->AddPage(pWx, WxFromGbk(cs.lpszName), false);
+        }
         // However the window goes, its tab goes with it.
         pWx->Bind(wxEVT_DESTROY, [pTabs, pWx](wxWindowDestroyEvent& e) {
             e.Skip();
             if (e.GetEventObject() != pWx || pTabs->IsBeingDeleted())
                 return;
             int idx = pTabs->GetPageIndex(pWx);
+            CPaintHold hold(pTabs);
             if (idx != wxNOT_FOUND)
                 pTabs->RemovePage((size_t)idx);
         });

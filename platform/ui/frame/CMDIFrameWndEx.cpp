@@ -6,6 +6,7 @@
 #include "WndRecord.h"
 #include "TopLevelWnd.h"
 #include "CMDIFrameWndEx.h"
+#include "PaintHold.h"
 #include "CMDIChildWndEx.h"
 #include "CBasePane.h"
 #include "CMenu.h"
@@ -208,6 +209,7 @@ CMDIChildWndEx* CMDIFrameWndEx::MDIGetActive(BOOL* pbMaximized) const
 void CMDIFrameWndEx::ActivateTab(int nIndex, bool bSelect)
 {
     CMDIChildWndEx* pNew = GetMDIChild(nIndex);
+    CPaintHold hold(m_pTabs);
     if (bSelect && pNew && m_pTabs->GetSelection() != nIndex)
         m_pTabs->ChangeSelection((size_t)nIndex);
     CMDIChildWndEx* pOld = MDIGetActive();
@@ -256,6 +258,7 @@ void CMDIFrameWndEx::OnChildDestroyed(CMDIChildWndEx* pChild)
         return;
     wxWindow* pPage = pChild->GetWxWindow();
     int idx = pPage ? m_pTabs->GetPageIndex(pPage) : wxNOT_FOUND;
+    CPaintHold hold(m_pTabs);
     if (m_hActiveChild == pChild->m_hWnd)
         m_hActiveChild = nullptr;
     if (idx != wxNOT_FOUND)
@@ -277,6 +280,7 @@ void CMDIFrameWndEx::OnChildTextChanged(CMDIChildWndEx* pChild)
     int idx = pPage ? m_pTabs->GetPageIndex(pPage) : wxNOT_FOUND;
     if (idx == wxNOT_FOUND)
         return;
+    CPaintHold hold(m_pTabs);
     m_pTabs->SetPageText((size_t)idx, WxFromGbk(strText.GetString()));
     // The window list follows the caption, where the tab still has its entry.
     HMENU hWindow = m_hWindowMenu;
