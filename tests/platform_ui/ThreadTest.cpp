@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include <gtk/gtk.h>
 #include "AfxWin.h"
 #include "UiTestUtil.h"
 
@@ -61,6 +62,69 @@ TEST(Timer, TicksByIdOnTheGuiThreadAndStopsWhenKilled)
     EXPECT_EQ(n, wnd.m_ticks[1]);
     wnd.DestroyWindow();
     EXPECT_EQ(0u, ::SetTimer(h, 4, 10, nullptr));  // no timers on a dead window
+}
+
+namespace
+{
+// Takes posted pings and ends the loop the test runs.
+class CPingWnd : public CWnd
+{
+public:
+    GMainLoop* m_pLoop = nullptr;
+    DWORD m_dwArrived = 0;
+    afx_msg LRESULT OnPing(WPARAM, LPARAM)
+    {
+        m_dwArrived = GetTickCount();
+        g_main_loop_quit(m_pLoop);
+        return 0;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPingWnd, CWnd)
+    ON_MESSAGE(WM_APP + 1, &CPingWnd::OnPing)
+END_MESSAGE_MAP()
+}  // namespace
+
+// A page that keeps WebKit busy, or a window that paints again and again, keeps work of lower
+// priority than input ready all the time on the GUI thread: a message posted by a worker is still
+// answered at once, as input is, not only once that work runs out.
+TEST(Thread, APostedMessageGoesAheadOfTheGuiThreadsBusyWork)
+{
+    CPingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    wnd.m_pLoop = g_main_loop_new(nullptr, FALSE);
+    // Always ready, at the priority of GTK's paints and WebKit's tasks; a slice of work each turn.
+    guint busy = g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer) -> gboolean {
+        const DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < 2) {}
+        return G_SOURCE_CONTINUE;
+    }, nullptr, nullptr);
+    bool bGaveUp = false;
+    guint deadline = g_timeout_add(3000, [](gpointer p) -> gboolean {
+        auto* pWnd = static_cast<CPingWnd*>(p);
+        g_main_loop_quit(pWnd->m_pLoop);
+        return G_SOURCE_REMOVE;
+    }, &wnd);
+    const HWND h = wnd.m_hWnd;
+    DWORD dwPosted = 0;
+    std::thread worker([h, &dwPosted] {
+        Sleep(50);
+        dwPosted = GetTickCount();
+        ::PostMessage(h, WM_APP + 1, 0, 0);
+    });
+    g_main_loop_run(wnd.m_pLoop);
+    worker.join();
+    g_source_remove(busy);
+    bGaveUp = wnd.m_dwArrived == 0;
+    if (!bGaveUp)
+        g_source_remove(deadline);
+    g_main_loop_unref(wnd.m_pLoop);
+    ASSERT_FALSE(bGaveUp) << "the posted message waited for the busy work to end";
+    EXPECT_LT(wnd.m_dwArrived - dwPosted, 500u);
+    wnd.DestroyWindow();
 }
 
 namespace

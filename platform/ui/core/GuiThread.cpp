@@ -57,11 +57,22 @@ public:
     }
 };
 
+// Posted messages and calls from other threads are served as soon as the GUI thread is free, at
+// the priority of input events: ahead of paints and of WebKit's own work, as Windows hands out
+// posted messages before it paints. wx's idle turn came after all of those.
+std::atomic<bool> g_bServeScheduled{false};
+
+gboolean ServeScheduled(gpointer)
+{
+    g_bServeScheduled = false;
+    ServeGuiCalls();
+    return G_SOURCE_REMOVE;
+}
+
 void WakeGui()
 {
-    if (wxTheApp)
-        wxTheApp->CallAfter([] { ServeGuiCalls(); });
-    g_main_context_wakeup(nullptr);
+    if (!g_bServeScheduled.exchange(true))
+        g_idle_add_full(G_PRIORITY_DEFAULT, &ServeScheduled, nullptr, nullptr);
 }
 }  // namespace
 
