@@ -62,6 +62,8 @@ CPictureEx::CPictureEx()
       m_hDispMemDC(nullptr),
       m_hDispMemBM(nullptr),
       m_hDispOldBM(nullptr),
+      m_dispSize{0, 0},
+      m_bDispSaved(FALSE),
       m_hThread(nullptr),
       m_hExitEvent(nullptr),
       m_pPicture(nullptr),
@@ -472,6 +474,48 @@ void CPictureEx::ClearSurface(const RECT& rc)
     }
 }
 
+BOOL CPictureEx::SaveArea(const TFrame& frame)
+{
+    if (m_hDispMemDC && (m_dispSize.cx != frame.m_frameSize.cx || m_dispSize.cy != frame.m_frameSize.cy))
+        FreeSavedArea();
+    if (!m_hDispMemDC)
+    {
+        m_hDispMemDC = CreateCompatibleDC(m_hMemDC);
+        m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, frame.m_frameSize.cx, frame.m_frameSize.cy);
+        if (!m_hDispMemDC || !m_hDispMemBM)
+        {
+            if (m_hDispMemBM)
+                DeleteObject((HGDIOBJ)m_hDispMemBM);
+            if (m_hDispMemDC)
+                DeleteDC(m_hDispMemDC);
+            m_hDispMemDC = nullptr;
+            m_hDispMemBM = nullptr;
+            return FALSE;
+        }
+        m_hDispOldBM = SelectObject(m_hDispMemDC, (HGDIOBJ)m_hDispMemBM);
+        m_dispSize = frame.m_frameSize;
+    }
+    BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC, frame.m_frameOffset.cx,
+           frame.m_frameOffset.cy, SRCCOPY);
+    return TRUE;
+}
+
+void CPictureEx::FreeSavedArea()
+{
+    if (m_hDispMemDC)
+    {
+        SelectObject(m_hDispMemDC, m_hDispOldBM);
+        DeleteDC(m_hDispMemDC);
+    }
+    if (m_hDispMemBM)
+        DeleteObject((HGDIOBJ)m_hDispMemBM);
+    m_hDispMemDC = nullptr;
+    m_hDispMemBM = nullptr;
+    m_hDispOldBM = nullptr;
+    m_dispSize.cx = m_dispSize.cy = 0;
+    m_bDispSaved = FALSE;
+}
+
 void CPictureEx::DisposeFrame(const TFrame& frame)
 {
     RECT rc = {frame.m_frameOffset.cx, frame.m_frameOffset.cy, frame.m_frameOffset.cx + frame.m_frameSize.cx,
@@ -482,15 +526,10 @@ void CPictureEx::DisposeFrame(const TFrame& frame)
         ClearSurface(rc);
         break;
     case 3:
-        if (m_hDispMemDC)
+        if (m_bDispSaved)
         {
             BitBlt(m_hMemDC, rc.left, rc.top, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hDispMemDC, 0, 0, SRCCOPY);
-            SelectObject(m_hDispMemDC, m_hDispOldBM);
-            DeleteDC(m_hDispMemDC);
-            DeleteObject((HGDIOBJ)m_hDispMemBM);
-            m_hDispMemDC = nullptr;
-            m_hDispMemBM = nullptr;
-            m_hDispOldBM = nullptr;
+            m_bDispSaved = FALSE;
         }
         break;
     default:
@@ -509,27 +548,8 @@ void CPictureEx::ThreadAnimation()
         TFrame& frame = m_frames[(size_t)m_nCurrFrame];
         if (frame.m_pPicture)
         {
-            if (frame.m_nDisposal == 3 && !m_hDispMemDC)
-            {
-                // Remember what the frame covers, to put it back after the frame.
-                m_hDispMemDC = CreateCompatibleDC(m_hMemDC);
-                m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, frame.m_frameSize.cx, frame.m_frameSize.cy);
-                if (m_hDispMemDC && m_hDispMemBM)
-                {
-                    m_hDispOldBM = SelectObject(m_hDispMemDC, (HGDIOBJ)m_hDispMemBM);
-                    BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC,
-                           frame.m_frameOffset.cx, frame.m_frameOffset.cy, SRCCOPY);
-                }
-                else
-                {
-                    if (m_hDispMemBM)
-                        DeleteObject((HGDIOBJ)m_hDispMemBM);
-                    if (m_hDispMemDC)
-                        DeleteDC(m_hDispMemDC);
-                    m_hDispMemDC = nullptr;
-                    m_hDispMemBM = nullptr;
-                }
-            }
+            if (frame.m_nDisposal == 3 && !m_bDispSaved)
+                m_bDispSaved = SaveArea(frame);
             OLE_XSIZE_HIMETRIC hmWidth = 0;
             OLE_YSIZE_HIMETRIC hmHeight = 0;
             frame.m_pPicture->get_Width(&hmWidth);
@@ -592,19 +612,10 @@ void CPictureEx::UnLoad()
     }
     if (m_hBitmap)
         DeleteObject((HGDIOBJ)m_hBitmap);
-    if (m_hDispMemDC)
-    {
-        SelectObject(m_hDispMemDC, m_hDispOldBM);
-        DeleteDC(m_hDispMemDC);
-    }
-    if (m_hDispMemBM)
-        DeleteObject((HGDIOBJ)m_hDispMemBM);
+    FreeSavedArea();
     m_hMemDC = nullptr;
     m_hBitmap = nullptr;
     m_hOldBitmap = nullptr;
-    m_hDispMemDC = nullptr;
-    m_hDispMemBM = nullptr;
-    m_hDispOldBM = nullptr;
 
     m_pRawData = nullptr;
     m_nDataSize = 0;
