@@ -2,6 +2,7 @@
 // and composes them on an off-screen surface from a thread of its own.
 #include "PictureEx.h"
 
+#include <algorithm>
 #include <cstring>
 #include "KernelObject.h"
 
@@ -476,12 +477,14 @@ void CPictureEx::ClearSurface(const RECT& rc)
 
 BOOL CPictureEx::SaveArea(const TFrame& frame)
 {
-    if (m_hDispMemDC && (m_dispSize.cx != frame.m_frameSize.cx || m_dispSize.cy != frame.m_frameSize.cy))
+    // A frame larger than the kept bitmap gets one that holds both.
+    SIZE size = {std::max(m_dispSize.cx, frame.m_frameSize.cx), std::max(m_dispSize.cy, frame.m_frameSize.cy)};
+    if (m_hDispMemDC && (size.cx != m_dispSize.cx || size.cy != m_dispSize.cy))
         FreeSavedArea();
     if (!m_hDispMemDC)
     {
         m_hDispMemDC = CreateCompatibleDC(m_hMemDC);
-        m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, frame.m_frameSize.cx, frame.m_frameSize.cy);
+        m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, size.cx, size.cy);
         if (!m_hDispMemDC || !m_hDispMemBM)
         {
             if (m_hDispMemBM)
@@ -493,7 +496,7 @@ BOOL CPictureEx::SaveArea(const TFrame& frame)
             return FALSE;
         }
         m_hDispOldBM = SelectObject(m_hDispMemDC, (HGDIOBJ)m_hDispMemBM);
-        m_dispSize = frame.m_frameSize;
+        m_dispSize = size;
     }
     BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC, frame.m_frameOffset.cx,
            frame.m_frameOffset.cy, SRCCOPY);

@@ -98,7 +98,7 @@ protected:
     HBITMAP m_hDispMemBM;
     HGDIOBJ m_hDispOldBM;
     // The saved area's bitmap outlives the frame it was saved for, while later frames to be put
-    // back have its size: only this flag says whether it holds an area to put back.
+    // back fit in it (their area at its top left): only the flag says whether it holds one.
     SIZE m_dispSize;
     BOOL m_bDispSaved;
     std::atomic<HANDLE> m_hThread;
