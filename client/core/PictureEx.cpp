@@ -39,6 +39,41 @@ HGLOBAL CopyToGlobal(const void* pData, size_t nSize)
     GlobalUnlock(hGlobal);
     return hGlobal;
 }
+
+// A memory DC and a bitmap of the size, both compatible with the model DC, the bitmap selected;
+// on failure nothing is left made.
+BOOL MakeSurface(HDC hModel, int nWidth, int nHeight, HDC* phDC, HBITMAP* phBitmap, HGDIOBJ* phOld)
+{
+    HDC hDC = CreateCompatibleDC(hModel);
+    HBITMAP hBitmap = hDC ? CreateCompatibleBitmap(hModel, nWidth, nHeight) : nullptr;
+    if (!hDC || !hBitmap)
+    {
+        if (hBitmap)
+            DeleteObject((HGDIOBJ)hBitmap);
+        if (hDC)
+            DeleteDC(hDC);
+        return FALSE;
+    }
+    *phOld = SelectObject(hDC, (HGDIOBJ)hBitmap);
+    *phDC = hDC;
+    *phBitmap = hBitmap;
+    return TRUE;
+}
+
+// Puts the replaced bitmap back and frees the DC and the bitmap; all three handles are cleared.
+void FreeSurface(HDC* phDC, HBITMAP* phBitmap, HGDIOBJ* phOld)
+{
+    if (*phDC)
+    {
+        SelectObject(*phDC, *phOld);
+        DeleteDC(*phDC);
+    }
+    if (*phBitmap)
+        DeleteObject((HGDIOBJ)*phBitmap);
+    *phDC = nullptr;
+    *phBitmap = nullptr;
+    *phOld = nullptr;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPictureEx, CStatic)
@@ -388,20 +423,10 @@ BOOL CPictureEx::PrepareDC(int nWidth, int nHeight)
     HDC hWinDC = ::GetDC(m_hWnd);
     if (!hWinDC)
         return FALSE;
-    m_hMemDC = CreateCompatibleDC(hWinDC);
-    m_hBitmap = m_hMemDC ? CreateCompatibleBitmap(hWinDC, nWidth, nHeight) : nullptr;
+    BOOL bMade = MakeSurface(hWinDC, nWidth, nHeight, &m_hMemDC, &m_hBitmap, &m_hOldBitmap);
     ::ReleaseDC(m_hWnd, hWinDC);
-    if (!m_hMemDC || !m_hBitmap)
-    {
-        if (m_hBitmap)
-            DeleteObject((HGDIOBJ)m_hBitmap);
-        if (m_hMemDC)
-            DeleteDC(m_hMemDC);
-        m_hBitmap = nullptr;
-        m_hMemDC = nullptr;
+    if (!bMade)
         return FALSE;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, (HGDIOBJ)m_hBitmap);
 
     m_clrBackground = GetSysColor(COLOR_BTNFACE);
     RECT rc = {0, 0, nWidth, nHeight};
@@ -483,19 +508,8 @@ BOOL CPictureEx::SaveArea(const TFrame& frame)
         FreeSavedArea();
     if (!m_hDispMemDC)
     {
-        m_hDispMemDC = CreateCompatibleDC(m_hMemDC);
-        m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, size.cx, size.cy);
-        if (!m_hDispMemDC || !m_hDispMemBM)
-        {
-            if (m_hDispMemBM)
-                DeleteObject((HGDIOBJ)m_hDispMemBM);
-            if (m_hDispMemDC)
-                DeleteDC(m_hDispMemDC);
-            m_hDispMemDC = nullptr;
-            m_hDispMemBM = nullptr;
+        if (!MakeSurface(m_hMemDC, size.cx, size.cy, &m_hDispMemDC, &m_hDispMemBM, &m_hDispOldBM))
             return FALSE;
-        }
-        m_hDispOldBM = SelectObject(m_hDispMemDC, (HGDIOBJ)m_hDispMemBM);
         m_dispSize = size;
     }
     BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC, frame.m_frameOffset.cx,
@@ -505,16 +519,7 @@ BOOL CPictureEx::SaveArea(const TFrame& frame)
 
 void CPictureEx::FreeSavedArea()
 {
-    if (m_hDispMemDC)
-    {
-        SelectObject(m_hDispMemDC, m_hDispOldBM);
-        DeleteDC(m_hDispMemDC);
-    }
-    if (m_hDispMemBM)
-        DeleteObject((HGDIOBJ)m_hDispMemBM);
-    m_hDispMemDC = nullptr;
-    m_hDispMemBM = nullptr;
-    m_hDispOldBM = nullptr;
+    FreeSurface(&m_hDispMemDC, &m_hDispMemBM, &m_hDispOldBM);
     m_dispSize.cx = m_dispSize.cy = 0;
     m_bDispSaved = FALSE;
 }
@@ -608,17 +613,8 @@ void CPictureEx::UnLoad()
             frame.m_pPicture->Release();
     m_frames.clear();
 
-    if (m_hMemDC)
-    {
-        SelectObject(m_hMemDC, m_hOldBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hBitmap)
-        DeleteObject((HGDIOBJ)m_hBitmap);
+    FreeSurface(&m_hMemDC, &m_hBitmap, &m_hOldBitmap);
     FreeSavedArea();
-    m_hMemDC = nullptr;
-    m_hBitmap = nullptr;
-    m_hOldBitmap = nullptr;
 
     m_pRawData = nullptr;
     m_nDataSize = 0;
