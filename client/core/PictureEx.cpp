@@ -2,6 +2,7 @@
 // and composes them on an off-screen surface from a thread of its own.
 #include "PictureEx.h"
 
+#include <algorithm>
 #include <cstring>
 #include "KernelObject.h"
 
@@ -38,6 +39,41 @@ HGLOBAL CopyToGlobal(const void* pData, size_t nSize)
     GlobalUnlock(hGlobal);
     return hGlobal;
 }
+
+// A memory DC and a bitmap of the size, both compatible with the model DC, the bitmap selected;
+// on failure nothing is left made.
+BOOL MakeSurface(HDC hModel, int nWidth, int nHeight, HDC* phDC, HBITMAP* phBitmap, HGDIOBJ* phOld)
+{
+    HDC hDC = CreateCompatibleDC(hModel);
+    HBITMAP hBitmap = hDC ? CreateCompatibleBitmap(hModel, nWidth, nHeight) : nullptr;
+    if (!hDC || !hBitmap)
+    {
+        if (hBitmap)
+            DeleteObject((HGDIOBJ)hBitmap);
+        if (hDC)
+            DeleteDC(hDC);
+        return FALSE;
+    }
+    *phOld = SelectObject(hDC, (HGDIOBJ)hBitmap);
+    *phDC = hDC;
+    *phBitmap = hBitmap;
+    return TRUE;
+}
+
+// Puts the replaced bitmap back and frees the DC and the bitmap; all three handles are cleared.
+void FreeSurface(HDC* phDC, HBITMAP* phBitmap, HGDIOBJ* phOld)
+{
+    if (*phDC)
+    {
+        SelectObject(*phDC, *phOld);
+        DeleteDC(*phDC);
+    }
+    if (*phBitmap)
+        DeleteObject((HGDIOBJ)*phBitmap);
+    *phDC = nullptr;
+    *phBitmap = nullptr;
+    *phOld = nullptr;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPictureEx, CStatic)
@@ -62,6 +98,8 @@ CPictureEx::CPictureEx()
       m_hDispMemDC(nullptr),
       m_hDispMemBM(nullptr),
       m_hDispOldBM(nullptr),
+      m_dispSize{0, 0},
+      m_bDispSaved(FALSE),
       m_hThread(nullptr),
       m_hExitEvent(nullptr),
       m_pPicture(nullptr),
@@ -385,20 +423,10 @@ BOOL CPictureEx::PrepareDC(int nWidth, int nHeight)
     HDC hWinDC = ::GetDC(m_hWnd);
     if (!hWinDC)
         return FALSE;
-    m_hMemDC = CreateCompatibleDC(hWinDC);
-    m_hBitmap = m_hMemDC ? CreateCompatibleBitmap(hWinDC, nWidth, nHeight) : nullptr;
+    BOOL bMade = MakeSurface(hWinDC, nWidth, nHeight, &m_hMemDC, &m_hBitmap, &m_hOldBitmap);
     ::ReleaseDC(m_hWnd, hWinDC);
-    if (!m_hMemDC || !m_hBitmap)
-    {
-        if (m_hBitmap)
-            DeleteObject((HGDIOBJ)m_hBitmap);
-        if (m_hMemDC)
-            DeleteDC(m_hMemDC);
-        m_hBitmap = nullptr;
-        m_hMemDC = nullptr;
+    if (!bMade)
         return FALSE;
-    }
-    m_hOldBitmap = SelectObject(m_hMemDC, (HGDIOBJ)m_hBitmap);
 
     m_clrBackground = GetSysColor(COLOR_BTNFACE);
     RECT rc = {0, 0, nWidth, nHeight};
@@ -472,6 +500,30 @@ void CPictureEx::ClearSurface(const RECT& rc)
     }
 }
 
+BOOL CPictureEx::SaveArea(const TFrame& frame)
+{
+    // A frame larger than the kept bitmap gets one that holds both.
+    SIZE size = {std::max(m_dispSize.cx, frame.m_frameSize.cx), std::max(m_dispSize.cy, frame.m_frameSize.cy)};
+    if (m_hDispMemDC && (size.cx != m_dispSize.cx || size.cy != m_dispSize.cy))
+        FreeSavedArea();
+    if (!m_hDispMemDC)
+    {
+        if (!MakeSurface(m_hMemDC, size.cx, size.cy, &m_hDispMemDC, &m_hDispMemBM, &m_hDispOldBM))
+            return FALSE;
+        m_dispSize = size;
+    }
+    BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC, frame.m_frameOffset.cx,
+           frame.m_frameOffset.cy, SRCCOPY);
+    return TRUE;
+}
+
+void CPictureEx::FreeSavedArea()
+{
+    FreeSurface(&m_hDispMemDC, &m_hDispMemBM, &m_hDispOldBM);
+    m_dispSize.cx = m_dispSize.cy = 0;
+    m_bDispSaved = FALSE;
+}
+
 void CPictureEx::DisposeFrame(const TFrame& frame)
 {
     RECT rc = {frame.m_frameOffset.cx, frame.m_frameOffset.cy, frame.m_frameOffset.cx + frame.m_frameSize.cx,
@@ -482,15 +534,10 @@ void CPictureEx::DisposeFrame(const TFrame& frame)
         ClearSurface(rc);
         break;
     case 3:
-        if (m_hDispMemDC)
+        if (m_bDispSaved)
         {
             BitBlt(m_hMemDC, rc.left, rc.top, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hDispMemDC, 0, 0, SRCCOPY);
-            SelectObject(m_hDispMemDC, m_hDispOldBM);
-            DeleteDC(m_hDispMemDC);
-            DeleteObject((HGDIOBJ)m_hDispMemBM);
-            m_hDispMemDC = nullptr;
-            m_hDispMemBM = nullptr;
-            m_hDispOldBM = nullptr;
+            m_bDispSaved = FALSE;
         }
         break;
     default:
@@ -509,27 +556,8 @@ void CPictureEx::ThreadAnimation()
         TFrame& frame = m_frames[(size_t)m_nCurrFrame];
         if (frame.m_pPicture)
         {
-            if (frame.m_nDisposal == 3 && !m_hDispMemDC)
-            {
-                // Remember what the frame covers, to put it back after the frame.
-                m_hDispMemDC = CreateCompatibleDC(m_hMemDC);
-                m_hDispMemBM = CreateCompatibleBitmap(m_hMemDC, frame.m_frameSize.cx, frame.m_frameSize.cy);
-                if (m_hDispMemDC && m_hDispMemBM)
-                {
-                    m_hDispOldBM = SelectObject(m_hDispMemDC, (HGDIOBJ)m_hDispMemBM);
-                    BitBlt(m_hDispMemDC, 0, 0, frame.m_frameSize.cx, frame.m_frameSize.cy, m_hMemDC,
-                           frame.m_frameOffset.cx, frame.m_frameOffset.cy, SRCCOPY);
-                }
-                else
-                {
-                    if (m_hDispMemBM)
-                        DeleteObject((HGDIOBJ)m_hDispMemBM);
-                    if (m_hDispMemDC)
-                        DeleteDC(m_hDispMemDC);
-                    m_hDispMemDC = nullptr;
-                    m_hDispMemBM = nullptr;
-                }
-            }
+            if (frame.m_nDisposal == 3 && !m_bDispSaved)
+                m_bDispSaved = SaveArea(frame);
             OLE_XSIZE_HIMETRIC hmWidth = 0;
             OLE_YSIZE_HIMETRIC hmHeight = 0;
             frame.m_pPicture->get_Width(&hmWidth);
@@ -585,26 +613,8 @@ void CPictureEx::UnLoad()
             frame.m_pPicture->Release();
     m_frames.clear();
 
-    if (m_hMemDC)
-    {
-        SelectObject(m_hMemDC, m_hOldBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hBitmap)
-        DeleteObject((HGDIOBJ)m_hBitmap);
-    if (m_hDispMemDC)
-    {
-        SelectObject(m_hDispMemDC, m_hDispOldBM);
-        DeleteDC(m_hDispMemDC);
-    }
-    if (m_hDispMemBM)
-        DeleteObject((HGDIOBJ)m_hDispMemBM);
-    m_hMemDC = nullptr;
-    m_hBitmap = nullptr;
-    m_hOldBitmap = nullptr;
-    m_hDispMemDC = nullptr;
-    m_hDispMemBM = nullptr;
-    m_hDispOldBM = nullptr;
+    FreeSurface(&m_hMemDC, &m_hBitmap, &m_hOldBitmap);
+    FreeSavedArea();
 
     m_pRawData = nullptr;
     m_nDataSize = 0;

@@ -73,6 +73,9 @@ protected:
     BOOL LoadSinglePicture(const void* pData, size_t nSize);
     BOOL PrepareDC(int nWidth, int nHeight);
     void ClearSurface(const RECT& rc);
+    // Keeps what the frame will cover, to put it back when the frame is disposed of.
+    BOOL SaveArea(const TFrame& frame);
+    void FreeSavedArea();
     void DisposeFrame(const TFrame& frame);
     void ThreadAnimation();
     static unsigned _ThreadAnimation(void* pParam);
@@ -94,6 +97,10 @@ protected:
     HDC m_hDispMemDC;
     HBITMAP m_hDispMemBM;
     HGDIOBJ m_hDispOldBM;
+    // The saved area's bitmap outlives the frame it was saved for, while later frames to be put
+    // back fit in it (their area at its top left): only the flag says whether it holds one.
+    SIZE m_dispSize;
+    BOOL m_bDispSaved;
     std::atomic<HANDLE> m_hThread;
     HANDLE m_hExitEvent;
     IPicture* m_pPicture;

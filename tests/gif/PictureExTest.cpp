@@ -212,6 +212,34 @@ TEST_F(PictureExTest, DisposalOfAFrameBeforeTheNext)
     }
 }
 
+// Frames to be put back one after the other, of other sizes and places: each puts back what it
+// covered, on every pass. The last frame alone shows white, in one corner.
+TEST_F(PictureExTest, FramesPutBackInTurnRestoreWhatEachCovered)
+{
+    CGifBuilder gif(8, 8);
+    gif.Control(5, 1).Image(0, 0, 8, 8, CGifBuilder::GREEN)
+        .Control(5, 3).Image(0, 0, 4, 4, CGifBuilder::RED)
+        .Control(5, 3).Image(2, 2, 6, 6, CGifBuilder::BLUE)
+        .Control(5, 3).Image(4, 0, 4, 4, CGifBuilder::RED)
+        .Control(40, 1).Image(0, 7, 1, 1, CGifBuilder::WHITE)
+        .Trailer();
+    ASSERT_TRUE(Load(gif.Data()));
+    auto lastFrameOnGreen = [&] {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (Pixel(x, y) != (x == 0 && y == 7 ? RGB(255, 255, 255) : kGreen))
+                    return false;
+        return true;
+    };
+    m_pPicture->Draw();
+    for (int nPass = 0; nPass < 3; ++nPass)
+    {
+        EXPECT_TRUE(WaitFor(lastFrameOnGreen, 5000)) << "pass " << nPass;
+        ASSERT_TRUE(WaitFor([&] { return Pixel(0, 7) != RGB(255, 255, 255); }, 5000)) << "pass " << nPass;
+    }
+    m_pPicture->Stop();
+}
+
 TEST_F(PictureExTest, WrapToTheFirstFrameClearsTheSurface)
 {
     CGifBuilder gif(8, 8);
