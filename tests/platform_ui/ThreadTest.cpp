@@ -129,6 +129,68 @@ TEST(Thread, APostedMessageGoesAheadOfTheGuiThreadsBusyWork)
 
 namespace
 {
+// Notes a posted message in a flag that a worker waits on.
+class CFlagWnd : public CWnd
+{
+public:
+    std::atomic<bool> m_bSet{false};
+    afx_msg LRESULT OnSet(WPARAM, LPARAM)
+    {
+        m_bSet = true;
+        return 0;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFlagWnd, CWnd)
+    ON_MESSAGE(WM_APP + 2, &CFlagWnd::OnSet)
+END_MESSAGE_MAP()
+}  // namespace
+
+// A worker that posts a message and waits for what its handler does wakes as soon as the GUI
+// thread has handled it, not at the end of its time-out.
+TEST(Thread, AWorkerWaitingOnAPostedMessagesWorkWakesWhenItIsDone)
+{
+    CFlagWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    const HWND h = wnd.m_hWnd;
+    std::atomic<bool> bDone{false};
+    std::atomic<DWORD> dwWaited{0};
+    std::atomic<BOOL> bSeen{FALSE};
+    std::thread worker([&] {
+        const DWORD dwStart = GetTickCount();
+        ::PostMessage(h, WM_APP + 2, 0, 0);
+        bSeen = AfxWaitUntil([](void* p) -> BOOL { return static_cast<CFlagWnd*>(p)->m_bSet.load(); }, &wnd, 5000);
+        dwWaited = GetTickCount() - dwStart;
+        bDone = true;
+    });
+    // The GUI thread in its plain main loop, as the program runs it.
+    GMainLoop* pLoop = g_main_loop_new(nullptr, FALSE);
+    struct LOOKOUT
+    {
+        std::atomic<bool>* pDone;
+        GMainLoop* pLoop;
+        int nTurns;
+    } lookout{ &bDone, pLoop, 0 };
+    g_timeout_add(20, [](gpointer p) -> gboolean {
+        auto* pLook = static_cast<LOOKOUT*>(p);
+        if (!pLook->pDone->load() && ++pLook->nTurns < 400)
+            return G_SOURCE_CONTINUE;
+        g_main_loop_quit(pLook->pLoop);
+        return G_SOURCE_REMOVE;
+    }, &lookout);
+    g_main_loop_run(pLoop);
+    g_main_loop_unref(pLoop);
+    worker.join();
+    EXPECT_TRUE(bSeen.load());
+    EXPECT_LT(dwWaited.load(), 1000u);
+    wnd.DestroyWindow();
+}
+
+namespace
+{
 UINT WorkerProc(LPVOID p)
 {
     auto* n = static_cast<std::atomic<int>*>(p);
