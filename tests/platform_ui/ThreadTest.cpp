@@ -66,16 +66,19 @@ TEST(Timer, TicksByIdOnTheGuiThreadAndStopsWhenKilled)
 
 namespace
 {
-// Takes posted pings and ends the loop the test runs.
-class CPingWnd : public CWnd
+// Notes when a posted message came, and ends the loop the test runs when it has one.
+class CPostedWnd : public CWnd
 {
 public:
     GMainLoop* m_pLoop = nullptr;
-    DWORD m_dwArrived = 0;
-    afx_msg LRESULT OnPing(WPARAM, LPARAM)
+    std::atomic<DWORD> m_dwArrived{0};
+    std::atomic<bool> m_bSet{false};
+    afx_msg LRESULT OnPosted(WPARAM, LPARAM)
     {
         m_dwArrived = GetTickCount();
-        g_main_loop_quit(m_pLoop);
+        m_bSet = true;
+        if (m_pLoop)
+            g_main_loop_quit(m_pLoop);
         return 0;
     }
 
@@ -83,8 +86,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CPingWnd, CWnd)
-    ON_MESSAGE(WM_APP + 1, &CPingWnd::OnPing)
+BEGIN_MESSAGE_MAP(CPostedWnd, CWnd)
+    ON_MESSAGE(WM_APP + 1, &CPostedWnd::OnPosted)
 END_MESSAGE_MAP()
 }  // namespace
 
@@ -93,7 +96,7 @@ END_MESSAGE_MAP()
 // answered at once, as input is, not only once that work runs out.
 TEST(Thread, APostedMessageGoesAheadOfTheGuiThreadsBusyWork)
 {
-    CPingWnd wnd;
+    CPostedWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     wnd.m_pLoop = g_main_loop_new(nullptr, FALSE);
     // Always ready, at the priority of GTK's paints and WebKit's tasks; a slice of work each turn.
@@ -102,12 +105,10 @@ TEST(Thread, APostedMessageGoesAheadOfTheGuiThreadsBusyWork)
         while (GetTickCount() - dwStart < 2) {}
         return G_SOURCE_CONTINUE;
     }, nullptr, nullptr);
-    bool bGaveUp = false;
     guint deadline = g_timeout_add(3000, [](gpointer p) -> gboolean {
-        auto* pWnd = static_cast<CPingWnd*>(p);
-        g_main_loop_quit(pWnd->m_pLoop);
+        g_main_loop_quit(static_cast<GMainLoop*>(p));
         return G_SOURCE_REMOVE;
-    }, &wnd);
+    }, wnd.m_pLoop);
     const HWND h = wnd.m_hWnd;
     DWORD dwPosted = 0;
     std::thread worker([h, &dwPosted] {
@@ -118,42 +119,21 @@ TEST(Thread, APostedMessageGoesAheadOfTheGuiThreadsBusyWork)
     g_main_loop_run(wnd.m_pLoop);
     worker.join();
     g_source_remove(busy);
-    bGaveUp = wnd.m_dwArrived == 0;
+    const bool bGaveUp = !wnd.m_bSet;
     if (!bGaveUp)
         g_source_remove(deadline);
     g_main_loop_unref(wnd.m_pLoop);
+    wnd.m_pLoop = nullptr;
     ASSERT_FALSE(bGaveUp) << "the posted message waited for the busy work to end";
     EXPECT_LT(wnd.m_dwArrived - dwPosted, 500u);
     wnd.DestroyWindow();
 }
 
-namespace
-{
-// Notes a posted message in a flag that a worker waits on.
-class CFlagWnd : public CWnd
-{
-public:
-    std::atomic<bool> m_bSet{false};
-    afx_msg LRESULT OnSet(WPARAM, LPARAM)
-    {
-        m_bSet = true;
-        return 0;
-    }
-
-protected:
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CFlagWnd, CWnd)
-    ON_MESSAGE(WM_APP + 2, &CFlagWnd::OnSet)
-END_MESSAGE_MAP()
-}  // namespace
-
 // A worker that posts a message and waits for what its handler does wakes as soon as the GUI
 // thread has handled it, not at the end of its time-out.
 TEST(Thread, AWorkerWaitingOnAPostedMessagesWorkWakesWhenItIsDone)
 {
-    CFlagWnd wnd;
+    CPostedWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     const HWND h = wnd.m_hWnd;
     std::atomic<bool> bDone{false};
@@ -161,8 +141,8 @@ TEST(Thread, AWorkerWaitingOnAPostedMessagesWorkWakesWhenItIsDone)
     std::atomic<BOOL> bSeen{FALSE};
     std::thread worker([&] {
         const DWORD dwStart = GetTickCount();
-        ::PostMessage(h, WM_APP + 2, 0, 0);
-        bSeen = AfxWaitUntil([](void* p) -> BOOL { return static_cast<CFlagWnd*>(p)->m_bSet.load(); }, &wnd, 5000);
+        ::PostMessage(h, WM_APP + 1, 0, 0);
+        bSeen = AfxWaitUntil([](void* p) -> BOOL { return static_cast<CPostedWnd*>(p)->m_bSet.load(); }, &wnd, 5000);
         dwWaited = GetTickCount() - dwStart;
         bDone = true;
     });
