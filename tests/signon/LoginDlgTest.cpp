@@ -459,7 +459,15 @@ TEST(LoginDlgUpdateTest, NewerVersionLocksTheDialogUntilTheUpdateFails)
     bool bFailedShown = false;
     BOOL bOkAfter = TRUE, bCancelAfter = FALSE, bProgressAfter = TRUE;
     INT_PTR nResult = RunDialogDriven(dlg, [&](HWND hDlg) {
-        bFailedShown = WaitOnGui([&] { return WindowText(::GetDlgItem(hDlg, IDC_STATIC_STATUS)) == kUpdateFailed; });
+        // The updater's thread shows the failure in several window calls; the last one gives the
+        // dialog its first size back.
+        const RECT& rcInitial = dlg.m_afterInit.rcInitial;
+        bFailedShown = WaitOnGui([&] {
+            RECT rc{};
+            ::GetWindowRect(hDlg, &rc);
+            return WindowText(::GetDlgItem(hDlg, IDC_STATIC_STATUS)) == kUpdateFailed &&
+                   rc.bottom - rc.top == rcInitial.bottom - rcInitial.top;
+        });
         OnGui([&] {
             ::GetWindowRect(hDlg, &rcFailed);
             bOkAfter = ::IsWindowEnabled(::GetDlgItem(hDlg, IDOK));
