@@ -185,7 +185,8 @@ int main(int argc, char** argv)
         // As real servers do: a reply's last piece leaves at once, not after the client's delayed ACK.
         server->set_tcp_nodelay(true);
         server->set_read_timeout(10);
-        server->set_keep_alive_timeout(5);
+        // A stop waits for every kept connection to go idle this long: under the harness's 3 s.
+        server->set_keep_alive_timeout(2);
         cas.Register(*server, listener.secure);
         data.Register(*server);
         pages.Register(*server, listener.secure);

@@ -669,8 +669,18 @@ SAMPLE CSoakDriver::Sample()
     s.dAnonKb = (double)ProcStatusValue(pid, "RssAnon");
     s.dFileKb = (double)ProcStatusValue(pid, "RssFile");
     s.dShmemKb = (double)ProcStatusValue(pid, "RssShmem");
-    s.dThreads = (double)ProcStatusValue(pid, "Threads");
-    s.dFds = (double)OpenFdCount(pid);
+    // Threads and descriptors at their lasting level: a worker or a request alive at the moment of
+    // one read is gone at the next, a leaked one stays in every read.
+    long nThreads = ProcStatusValue(pid, "Threads");
+    int nFds = OpenFdCount(pid);
+    for (int i = 0; i < 4; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        nThreads = std::min(nThreads, ProcStatusValue(pid, "Threads"));
+        nFds = std::min(nFds, OpenFdCount(pid));
+    }
+    s.dThreads = (double)nThreads;
+    s.dFds = (double)nFds;
     s.dRecords = (double)AfxWindowRecordCount();
     s.dGdi = (double)GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     s.dWebKitKb = (double)TreeRssKb(pid, "WebKit", false);
