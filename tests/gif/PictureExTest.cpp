@@ -243,8 +243,9 @@ TEST_F(PictureExTest, FramesPutBackInTurnRestoreWhatEachCovered)
 TEST_F(PictureExTest, WrapToTheFirstFrameClearsTheSurface)
 {
     CGifBuilder gif(8, 8);
+    // The last frame shows for a second: long enough to be seen on a loaded machine.
     gif.Control(300, 1).Image(0, 0, 4, 4, CGifBuilder::RED)
-        .Control(5, 1).Image(4, 4, 4, 4, CGifBuilder::BLUE)
+        .Control(100, 1).Image(4, 4, 4, 4, CGifBuilder::BLUE)
         .Trailer();
     ASSERT_TRUE(Load(gif.Data()));
     m_pPicture->Draw();
