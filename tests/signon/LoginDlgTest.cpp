@@ -366,6 +366,10 @@ TEST_F(LoginDlgTest, StaticsAreTransparentTheLinkBlueWithHandCursorAndItsFont)
 
 TEST_F(LoginDlgTest, DraggingTheBodyMovesTheDialog)
 {
+    // A pointer over the dialog gives it a motion of its own once it shows, which may come in the
+    // middle of the drag below and move it there: the pointer waits in the screen's corner.
+    ASSERT_TRUE(XdoMoveTo(0, 0));
+    ASSERT_TRUE(PollUntil([] { return XdoText("getmouselocation").rfind("x:0 y:0 ", 0) == 0; }, 3000, 20));
     CTestLoginDlg dlg(1, "");
     RunDialogDriven(dlg, [&](HWND hDlg) {
         RECT rcBefore = {}, rcAfter = {}, rcReleased = {};
