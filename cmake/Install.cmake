@@ -11,7 +11,7 @@ set(PARVEL_INSTALL_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/parvel)
 set(PARVEL_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/parvel)
 
 # The program and everything it loads or starts lie in one folder, so $ORIGIN finds them all.
-install(TARGETS Parvel Platform PlatformUi PlatformWeb Option Murmel Scrivo Netvane Mapform mapform-sheet
+install(TARGETS Parvel Platform PlatformUi PlatformWeb ParvelEngineAllocator Option Murmel Scrivo Netvane Mapform mapform-sheet
         RUNTIME DESTINATION ${PARVEL_INSTALL_PRIVATE_DIR}
         LIBRARY DESTINATION ${PARVEL_INSTALL_PRIVATE_DIR} NAMELINK_SKIP)
 

@@ -46,7 +46,7 @@ install)
   grep -q '^Exec=parvel$' "$root/usr/share/applications/parvel.desktop" || fail "desktop entry does not start parvel"
   grep -q '^Name\[zh_CN\]=' "$root/usr/share/applications/parvel.desktop" || fail "desktop entry has no Chinese name"
   for f in Parvel mapform-sheet libOption.so libMurmel.so libScrivo.so libNetvane.so libMapform.so \
-           libPlatform.so libPlatformUi.so libPlatformWeb.so; do
+           libPlatform.so libPlatformUi.so libPlatformWeb.so libParvelEngineAllocator.so; do
     [ -f "$libdir/$f" ] || fail "$f is not in $libdir"
   done
   # Found through the RPATH, from where they are installed: nothing points into the build.

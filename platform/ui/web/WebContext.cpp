@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "WebContext.h"
+#include "EngineAllocator.h"
 #include "HtmlViewHost.h"
 #include "CodePage.h"
 #include "ResourceRegistry.h"
@@ -213,6 +214,10 @@ WebKitWebContext* AfxGetWebContext()
     // No compositing: the web process needs far less memory and loads as fast.
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     s_context = webkit_web_context_get_default();
+    // The system allocator is the GUI process's alone: the web processes, started from here on,
+    // keep WebKit's.
+    if (ParvelEngineAllocatorChosen())
+        unsetenv("Malloc");
     webkit_web_context_register_uri_scheme(s_context, kScheme, &OnSchemeRequest, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(s_context);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
