@@ -90,7 +90,7 @@ void COptionCtrl::SetUserInfo(const char* pszUserName, const char* pszSessionId,
     COptionData& data = GetOptionData();
     data.SetUserName(pszUserName);
     g_optionFileStore.SetValue(s_runTimeSection, "UserName", pszUserName ? pszUserName : "");
-    g_optionFileStore.WriteAll();
+    g_optionFileStore.WriteChanged();
     data.SetSessionId(pszSessionId);
     data.SetTGT(pszTGT);
 }
@@ -130,7 +130,7 @@ void COptionCtrl::SetPrinterInfo(const char* pszPrinter)
 {
     GetOptionData().SetPrinter(pszPrinter);
     g_optionFileStore.SetValue(s_runTimeSection, "PrinterName", pszPrinter ? pszPrinter : "");
-    g_optionFileStore.WriteAll();
+    g_optionFileStore.WriteChanged();
 }
 
 void COptionCtrl::SetLocalVersionInfo(const char* pszVersion) { GetOptionData().SetLocalVersion(pszVersion); }
@@ -176,7 +176,7 @@ void COptionCtrl::EnableMiniSizeAtExit(int nValue)
 {
     GetOptionData().MiniSizeAtExit(nValue);
     g_optionFileStore.SetValue(s_optionSection, "MiniSizeAtExit", FromInt(nValue));
-    g_optionFileStore.WriteAll();
+    g_optionFileStore.WriteChanged();
     SetNotFirstRun();
 }
 
@@ -184,12 +184,12 @@ void COptionCtrl::EnableLargeIcons(int nValue)
 {
     GetOptionData().UseLargeIcons(nValue);
     g_optionFileStore.SetValue(s_optionSection, "LargeIcons", FromInt(nValue));
-    g_optionFileStore.WriteAll();
+    g_optionFileStore.WriteChanged();
 }
 
 void COptionCtrl::SetNotFirstRun()
 {
     GetOptionData().SetNotFirstRun();
     g_optionFileStore.SetValue(s_optionSection, "FirstRun", "0");
-    g_optionFileStore.WriteAll();
+    g_optionFileStore.WriteChanged();
 }

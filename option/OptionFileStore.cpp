@@ -10,7 +10,7 @@
 
 COptionFileStore g_optionFileStore;
 
-COptionFileStore::COptionFileStore() : m_pFile(nullptr), m_nOpenResult(0) {}
+COptionFileStore::COptionFileStore() : m_pFile(nullptr), m_nOpenResult(0), m_bChanged(false) {}
 
 COptionFileStore::~COptionFileStore()
 {
@@ -60,6 +60,7 @@ int COptionFileStore::ReadAll()
     }
     fclose(m_pFile);
     m_pFile = nullptr;
+    m_bChanged = false;
     m_lock.Unlock();
     return 1;
 }
@@ -100,8 +101,16 @@ int COptionFileStore::WriteAll()
         return 0;
     }
     SetFileAttributes(m_strFileName, FILE_ATTRIBUTE_HIDDEN);
+    m_bChanged = false;
     m_lock.Unlock();
     return m_nOpenResult;
+}
+
+int COptionFileStore::WriteChanged()
+{
+    // The write syncs the disk: values set again as they were (the sign-on, the exit, day after
+    // day on the GUI thread) cost nothing. A write that failed is tried again.
+    return m_bChanged ? WriteAll() : 1;
 }
 
 bool COptionFileStore::IsHeader(const CString& line, CString& name)
@@ -182,11 +191,15 @@ void COptionFileStore::SetValue(const char* pszSection, const char* pszKey, cons
     {
         m_lines.push_back(CString("[") + pszSection + "]");
         m_lines.push_back(newLine);
+        m_bChanged = true;
         return;
     }
     int nLine = FindKey(nSection, nEnd, pszKey);
-    if (nLine >= 0)
+    if (nLine < 0)
+        m_lines.insert(m_lines.begin() + nEnd, newLine);
+    else if (m_lines[nLine] != newLine)
         m_lines[nLine] = newLine;
     else
-        m_lines.insert(m_lines.begin() + nEnd, newLine);
+        return;
+    m_bChanged = true;
 }

@@ -20,6 +20,8 @@ public:
     int ReadAll();
     // Non-zero when the lines were written. The file is replaced whole or not at all.
     int WriteAll();
+    // WriteAll when the lines differ from what was last read or written; else non-zero at once.
+    int WriteChanged();
     // The trimmed value of the key in the first section of that name, else the default.
     CString GetValue(const char* pszSection, const char* pszKey, const char* pszDefault);
     // Changes the lines only; WriteAll stores them.
@@ -37,6 +39,7 @@ private:
     std::vector<CString> m_lines;
     CString m_strFileName;
     int m_nOpenResult;
+    bool m_bChanged;
     CCriticalSection m_lock;
 };
 

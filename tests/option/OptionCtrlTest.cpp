@@ -2,6 +2,8 @@
 #include "FileApi.h"
 #include "TestFolder.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 // Runs the probe (a fresh process: built-in defaults, empty line store) in the current folder.
@@ -163,4 +165,37 @@ TEST(OptionCtrl, ANulInALineLosesNoSetting)
     EXPECT_EQ("李四", Field(state, "UserName"));
     EXPECT_EQ("PDF", Field(state, "Printer"));
     EXPECT_EQ(std::string::npos, ReadFile(folder / kCfg).find('\0'));
+}
+
+TEST(OptionCtrl, AValueTheFileHoldsAlreadyIsNotWrittenAgain)
+{
+    const char file[] = "[OptionData]\r\nMiniSizeAtExit=1\r\nFirstRun=0\r\n[RunTimeInfo]\r\nUserName=alice\r\nPrinterName=PDF\r\n";
+    const std::vector<std::vector<std::string>> steps = {
+        {"load", "user", "alice"},
+        {"load", "printer", "PDF"},
+        {"load", "not-first-run"},
+        {"load", "mini", "1"},
+        {"load", "user", "alice", "printer", "PDF", "not-first-run"},
+    };
+    for (const auto& args : steps)
+    {
+        SCOPED_TRACE(args[1]);
+        CTestFolder folder;
+        CTestFolder::WriteFile(folder / kCfg, file);
+        struct stat before{};
+        ASSERT_EQ(0, stat((folder / kCfg).c_str(), &before));
+        Probe(args);
+        // The same file, not a copy renamed over it.
+        struct stat after{};
+        ASSERT_EQ(0, stat((folder / kCfg).c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(file, ReadFile(folder / kCfg));
+    }
+
+    // A value that differs is still written, with what was set before it unchanged.
+    CTestFolder folder;
+    CTestFolder::WriteFile(folder / kCfg, file);
+    EXPECT_EQ("bob", Field(Probe({"load", "user", "alice", "user", "bob"}), "UserName"));
+    EXPECT_EQ("[OptionData]\r\nMiniSizeAtExit=1\r\nFirstRun=0\r\n[RunTimeInfo]\r\nUserName=bob\r\nPrinterName=PDF\r\n",
+              ReadFile(folder / kCfg));
 }
