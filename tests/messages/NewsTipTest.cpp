@@ -216,7 +216,8 @@ TEST_F(NewsTipTest, ClosingTheTipDoesNotWaitForAHeldUpWrite)
     ASSERT_TRUE(ClickItem(CNewsTipWnd::ItemClose));
     ASSERT_TRUE(WaitShown("second"));
     // Waiting with the write would take the busy timeout, a minute.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+              5000);
     EXPECT_EQ(NewsTipBox()->Count(), 1);
     // The mark is being written meanwhile, waiting for the lock.
     EXPECT_TRUE(watch.WaitBusy(10000));
