@@ -1,6 +1,8 @@
-// Helpers of the message store tests: a temporary folder and a look into the database file.
+// Helpers of the message store tests: a temporary folder, a look into the database file and a
+// watch on the waits for its lock.
 #pragma once
 
+// The durations come with <condition_variable>: <chrono> itself does not compile to GBK.
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
