@@ -57,7 +57,7 @@ CNewsItem* ReadRow(CppSQLite3Query& q, bool bWithRead)
 
 } // namespace
 
-CNewsStore::CNewsStore(const char* dbPath)
+CNewsStore::CNewsStore(const char* dbPath) : m_writer([this](const std::string& sql) { Write(sql); })
 {
     try {
         m_db.Open(dbPath);
@@ -75,6 +75,8 @@ CNewsStore::CNewsStore(const char* dbPath)
 
 CNewsStore::~CNewsStore()
 {
+    // The client's exit: every queued row is written before the connection goes.
+    m_writer.Stop();
     m_db.Close();
 }
 
@@ -87,13 +89,8 @@ bool CNewsStore::Insert(const CNewsItem* pItem)
                pItem->id.c_str(), user.c_str(), pItem->type, pItem->title.c_str(), pItem->content.c_str(),
                pItem->remindType.c_str(), pItem->url.c_str(), pItem->m_class.c_str(), pItem->occurTime.c_str(),
                pItem->type > 9 ? 1 : 0);
-    try {
-        m_db.RunStatement(sql);
-        return true;
-    } catch (const CppSQLite3Exception& e) {
-        Report(e);
-        return false;
-    }
+    m_writer.Queue(static_cast<const char*>(sql));
+    return true;
 }
 
 int CNewsStore::Load(const std::string& sql)
@@ -102,6 +99,7 @@ int CNewsStore::Load(const std::string& sql)
     const char* szSQL = sql.c_str();
     if (sql.empty()) szSQL = byUser.Format("select * from dbMsgRecord where user='%q'", user.c_str());
 
+    Flush();
     // Rows are gathered first, so that a failure part-way leaves the record box as it was.
     std::vector<CNewsItem*> rows;
     try {
@@ -123,6 +121,7 @@ int CNewsStore::Load(const std::string& sql)
 bool CNewsStore::LoadUnread(CNewsBox* pBox)
 {
     if (!pBox) return false;
+    Flush();
     CSqlTextBuffer sql;
     sql.Format("select * from dbMsgRecord where isRead=0 and user='%q'", user.c_str());
     try {
@@ -143,6 +142,7 @@ int CNewsStore::Delete(const std::string& sql)
     CSqlTextBuffer byUser;
     const char* szSQL = sql.c_str();
     if (sql.empty()) szSQL = byUser.Format("delete from dbMsgRecord where isRead=1 and user='%q'", user.c_str());
+    Flush();
     try {
         m_db.RunStatement(szSQL);
     } catch (const CppSQLite3Exception& e) {
@@ -155,12 +155,22 @@ int CNewsStore::Delete(const std::string& sql)
 
 int CNewsStore::Exec(const std::string& sql)
 {
+    m_writer.Queue(sql);
+    return 1;
+}
+
+void CNewsStore::Flush()
+{
+    m_writer.Flush();
+}
+
+// On the writer thread.
+void CNewsStore::Write(const std::string& sql)
+{
     try {
         m_db.RunStatement(sql.c_str());
-        return 1;
     } catch (const CppSQLite3Exception& e) {
         Report(e);
-        return 0;
     }
 }
 

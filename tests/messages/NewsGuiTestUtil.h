@@ -9,12 +9,15 @@
 #include "AfxWin.h"
 #include "GuiWait.h"
 #include "MessagesTestUtil.h"
+#include "NewsComponent.h"
 #include "NewsInterface.h"
+#include "NewsStore.h"
 #include "RealInput.h"
 #include "XPixels.h"
 
 // A hidden top-level window standing in for the main frame. For every WM_SHOWNEWS it keeps the
-// record's title and id, and the row's isRead in the database at that moment.
+// record's title and id, and the row's isRead in the database at that moment (after the writes
+// queued before it).
 class CTestHost : public CWnd
 {
 public:
@@ -42,6 +45,7 @@ public:
             if (pItem) {
                 s.id = pItem->GetId();
                 s.title = pItem->GetTitle();
+                if (CNewsStore* pStore = NewsStore()) pStore->Flush();
                 s.isReadThen = QueryText(m_dbFile, "select isRead from dbMsgRecord where id='" + s.id + "'");
             }
             shown.push_back(s);

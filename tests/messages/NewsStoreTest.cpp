@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -103,9 +102,11 @@ TEST_F(NewsStoreTest, TheRowAfterFiveHundredPurgesOldRows)
         ++n;
     }
     ASSERT_EQ(store.Exec("commit"), 1);
+    store.Flush();
     EXPECT_EQ(Rows(), 500);  // at 500 rows nothing is purged, however old
 
     ASSERT_TRUE(InsertOne(store, "row501", 1, DaysAgo(0)));
+    store.Flush();
     for (const Kind& k : kinds)
         EXPECT_EQ(Rows(std::string("id like '") + k.prefix + "%'"), k.kept ? 20 : 0) << k.prefix;
     EXPECT_EQ(Rows("id like 'nodate%'"), 20);  // unreadable times are never purged
@@ -212,23 +213,26 @@ TEST_F(NewsStoreTest, FailedStatementsReportAndKeepTheRecordBox)
     ASSERT_TRUE(InsertOne(store, "dup", 1, DaysAgo(0)));
     ASSERT_EQ(store.Load(""), 1);
 
-    const struct { const char* name; std::function<bool()> run; const char* out; } cases[] = {
+    // Writes are only queued: they succeed at once and report when they run.
+    const struct { const char* name; std::function<bool()> run; const char* out; bool ok; } cases[] = {
         {"duplicate id", [&] { return InsertOne(store, "dup", 1, DaysAgo(0)); },
-         "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: dbMsgRecord.id"},
-        {"bad query", [&] { return store.Load("select * from noSuchTable") == 1; }, "SQLITE_ERROR[1]: "},
+         "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: dbMsgRecord.id", true},
+        {"bad query", [&] { return store.Load("select * from noSuchTable") == 1; }, "SQLITE_ERROR[1]: ", false},
         {"too few columns", [&] { return store.Load("select id from dbMsgRecord") == 1; },
-         "CPPSQLITE_ERROR[1000]: Invalid field index requested"},
-        {"blank query", [&] { return store.Load("   ") == 1; }, "CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer"},
+         "CPPSQLITE_ERROR[1000]: Invalid field index requested", false},
+        {"blank query", [&] { return store.Load("   ") == 1; }, "CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer",
+         false},
         {"bad delete", [&] { return store.Delete("delete from noSuchTable") == 1; },
-         "SQLITE_ERROR[1]: no such table: noSuchTable"},
+         "SQLITE_ERROR[1]: no such table: noSuchTable", false},
         {"bad exec", [&] { return store.Exec("update dbMsgRecord set nocolumn=1") == 1; },
-         "SQLITE_ERROR[1]: no such column: nocolumn"},
+         "SQLITE_ERROR[1]: no such column: nocolumn", true},
     };
     for (const auto& c : cases) {
         CaptureStdout();
         bool ok = c.run();
+        store.Flush();
         EXPECT_EQ(GetCapturedStdout(), c.out) << c.name;
-        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(ok, c.ok) << c.name;
         ASSERT_EQ(store.m_recordBox.Count(), 1) << c.name;
         EXPECT_EQ(store.m_recordBox.ItemAt(0)->id, "dup") << c.name;
     }
@@ -257,12 +261,13 @@ TEST_F(NewsStoreTest, WithoutAConnectionEveryStatementReportsDatabaseNotOpen)
         bool unread = store.LoadUnread(&queue);
         int deleted = store.Delete("");
         int run = store.Exec("update dbMsgRecord set isRead=1 where id='x'");
+        store.Flush();
         EXPECT_EQ(GetCapturedStdout(), notOpen + notOpen + notOpen + notOpen + notOpen);
-        EXPECT_FALSE(inserted);
+        EXPECT_TRUE(inserted);  // queued; the writer reports
         EXPECT_EQ(loaded, 0);
         EXPECT_FALSE(unread);
         EXPECT_EQ(deleted, 0);
-        EXPECT_EQ(run, 0);
+        EXPECT_EQ(run, 1);
         EXPECT_EQ(store.m_recordBox.Count(), 1);
         EXPECT_EQ(queue.Count(), 0);
     }
@@ -332,6 +337,7 @@ TEST_F(NewsStoreTest, StatementsOfTheTipAndTheHistoryDialog)
         delete item;
     }
     ASSERT_EQ(store.Exec(CNewsStore::MarkReadStatement("q'1")), 1);
+    store.Flush();
     EXPECT_EQ(Rows("id='q''1' and isRead=1"), 1);
 
     ASSERT_EQ(store.Load(CNewsStore::SelectClassStatement(store.user, "运单/'x'/")), 1);
@@ -351,31 +357,116 @@ double Now()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-TEST_F(NewsStoreTest, ABusyDatabaseIsWaitedOn)
+// Another holder of the file's write lock (a second client, a backup) holds up the writer: the
+// caller's mark-read returns at once meanwhile, and every row lands once the lock is let go.
+TEST_F(NewsStoreTest, ACallerDoesNotWaitForAWriteHeldUpByAnotherConnection)
+{
+    CBusyWatch watch;
+    CNewsStore store(DbFile().c_str());
+    store.user = "bbb";
+    ASSERT_TRUE(InsertOne(store, "old", 1, DaysAgo(0)));
+    store.Flush();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 30000);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate; insert into dbMsgRecord(id, user) values ('theirs', 'x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    CaptureStdout();
+    ASSERT_TRUE(InsertOne(store, "mine", 1, DaysAgo(0)));
+    // The writer is inside that insert, waiting for the lock.
+    ASSERT_TRUE(watch.WaitBusy(10000));
+    double start = Now();
+    int marked = store.Exec(CNewsStore::MarkReadStatement("old"));
+    double took = Now() - start;
+    EXPECT_EQ(marked, 1);
+    EXPECT_LT(took, 1.0);  // waiting with the writer would take the busy timeout, a minute
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "select count(*) from dbMsgRecord where id='mine' or isRead=1", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+
+    ASSERT_EQ(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store.Flush();
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(Rows("id in ('mine', 'theirs')"), 2);
+    EXPECT_EQ(Rows("id='old' and isRead=1"), 1);
+}
+
+// The rows of the file in the order they were written: "id/user/isRead", space-separated.
+std::string Written(const std::string& dbFile)
+{
+    return QueryText(dbFile, "select group_concat(id || '/' || user || '/' || isRead, ' ') from "
+                             "(select * from dbMsgRecord order by rowid)");
+}
+
+// Steps: "+id" queues an insert (unread), "*id" the tip's mark-read, "@name" makes name the user.
+TEST_F(NewsStoreTest, QueuedWritesLandInTheirOrderAfterAFlushAndWhenTheStoreIsGone)
+{
+    std::vector<std::string> many;
+    std::string manyRows;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back("+n" + std::to_string(i));
+        manyRows += (i ? " n" : "n") + std::to_string(i) + "/bbb/0";
+    }
+    const std::string dup = "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: dbMsgRecord.id";
+    const struct { const char* name; std::vector<std::string> steps; std::string rows; std::string out; } cases[] = {
+        {"insert, then mark read", {"+a", "*a"}, "a/bbb/1", ""},
+        {"mark read before the insert", {"*a", "+a"}, "a/bbb/0", ""},
+        {"each row takes the user of its moment", {"+a", "@ccc", "+b", "*a"}, "a/bbb/1 b/ccc/0", ""},
+        {"many inserts", many, manyRows, ""},
+        {"a duplicate id, then good rows", {"+a", "+a", "+b", "*b"}, "a/bbb/0 b/bbb/1", dup},
+    };
+    for (const auto& c : cases) {
+        for (bool bDestroy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bDestroy ? ", store destroyed" : ", flushed"));
+            CTempFolder tmp;
+            const std::string db = tmp.Path() + "/msg.db";
+            CaptureStdout();
+            {
+                CNewsStore store(db.c_str());
+                store.user = "bbb";
+                for (const std::string& step : c.steps) {
+                    const std::string arg = step.substr(1);
+                    if (step[0] == '+') ASSERT_TRUE(InsertOne(store, arg, 1, DaysAgo(0)));
+                    else if (step[0] == '*') ASSERT_EQ(store.Exec(CNewsStore::MarkReadStatement(arg)), 1);
+                    else store.user = arg;
+                }
+                if (!bDestroy) {
+                    store.Flush();
+                    EXPECT_EQ(Written(db), c.rows);
+                }
+            }
+            EXPECT_EQ(GetCapturedStdout(), c.out);
+            EXPECT_EQ(Written(db), c.rows);
+        }
+    }
+}
+
+TEST_F(NewsStoreTest, ReadsAndDeletesSeeEveryWriteQueuedBeforeThem)
 {
     CNewsStore store(DbFile().c_str());
     store.user = "bbb";
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "begin exclusive; insert into dbMsgRecord(id, user) values ('theirs', 'x');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::thread holder([other] {
-        usleep(400000);
-        sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
-    });
-    double start = Now();
-    CaptureStdout();
-    bool ok = InsertOne(store, "mine", 1, DaysAgo(0));
-    std::string out = GetCapturedStdout();
-    double waited = Now() - start;
-    holder.join();
-    sqlite3_close(other);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(out, "");
-    EXPECT_GE(waited, 0.3);
-    EXPECT_LT(waited, 30.0);
-    EXPECT_EQ(Rows("id in ('mine', 'theirs')"), 2);
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(InsertOne(store, "r" + std::to_string(i), 1, DaysAgo(0)));
+    ASSERT_EQ(store.Exec(CNewsStore::MarkReadStatement("r7")), 1);
+    ASSERT_EQ(store.Load(""), 1);
+    ASSERT_EQ(store.m_recordBox.Count(), 50);
+    EXPECT_EQ(store.m_recordBox.ItemAt(49)->id, "r49");
+    EXPECT_EQ(store.m_recordBox.ItemAt(7)->isRead, 1);
+
+    ASSERT_EQ(store.Exec(CNewsStore::MarkReadStatement("r8")), 1);
+    CNewsBox unread;
+    ASSERT_TRUE(store.LoadUnread(&unread));
+    EXPECT_EQ(unread.Count(), 48);
+
+    ASSERT_TRUE(InsertOne(store, "info", 11, DaysAgo(0)));  // stored read
+    ASSERT_EQ(store.Exec(CNewsStore::MarkReadStatement("r9")), 1);
+    ASSERT_EQ(store.Delete(""), 1);
+    EXPECT_EQ(Rows(), 47);
+    EXPECT_EQ(Rows("id in ('r7', 'r8', 'r9', 'info')"), 0);
 }
 
 } // namespace

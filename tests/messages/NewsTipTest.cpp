@@ -46,9 +46,15 @@ protected:
     }
     CNewsTipWnd& Tip() { return NewsTipBox()->Tip(); }
     std::string ShownTitle() { return Tip().Item(CNewsTipWnd::ItemTitle).text; }
+    // The database's answer once the writes queued so far have run.
+    std::string Stored(const std::string& sql)
+    {
+        if (CNewsStore* pStore = NewsStore()) pStore->Flush();
+        return QueryText(m_db, sql);
+    }
     std::string Rows(const std::string& where = "1")
     {
-        return QueryText(m_db, "select count(*) from dbMsgRecord where " + where);
+        return Stored("select count(*) from dbMsgRecord where " + where);
     }
     // The tip's top-left on the screen.
     CPoint TipOrigin()
@@ -138,8 +144,8 @@ TEST_F(NewsTipTest, AddNewsRefusesMissingFieldsInOrderAndStoresNothing)
     EXPECT_EQ(p->AddNews(1, "upper", "c", "Web", "", "a/", "2026-01-01"), 1);
     EXPECT_EQ(p->AddNews(1, "nullurl", "c", "dialog", nullptr, "a/", "2026-01-01"), 1);
     EXPECT_EQ(Rows(), "2");
-    EXPECT_EQ(QueryText(m_db, "select url from dbMsgRecord where title='nullurl'"), "");
-    EXPECT_EQ(QueryText(m_db, "select user from dbMsgRecord where title='nullurl'"), "bbb");
+    EXPECT_EQ(Stored("select url from dbMsgRecord where title='nullurl'"), "");
+    EXPECT_EQ(Stored("select user from dbMsgRecord where title='nullurl'"), "bbb");
 }
 
 TEST_F(NewsTipTest, IdsAreThirtyTwoCharactersAndFresh)
@@ -178,8 +184,8 @@ TEST_F(NewsTipTest, ThreeInARowShowTheFirstAndClosingMarksItReadAndShowsTheNext)
 
     ASSERT_TRUE(ClickItem(CNewsTipWnd::ItemClose));
     ASSERT_TRUE(WaitShown("second"));
-    EXPECT_EQ(QueryText(m_db, "select isRead from dbMsgRecord where title='first'"), "1");
-    EXPECT_EQ(QueryText(m_db, "select isRead from dbMsgRecord where title='second'"), "0");
+    EXPECT_EQ(Stored("select isRead from dbMsgRecord where title='first'"), "1");
+    EXPECT_EQ(Stored("select isRead from dbMsgRecord where title='second'"), "0");
     EXPECT_EQ(NewsTipBox()->Count(), 2);
     EXPECT_TRUE(m_pHost->shown.empty());  // closing tells the host nothing
 
@@ -189,6 +195,39 @@ TEST_F(NewsTipTest, ThreeInARowShowTheFirstAndClosingMarksItReadAndShowsTheNext)
     // The last one closed leaves the tip hidden and the queue empty.
     ASSERT_TRUE(WaitFor([&] { return NewsTipBox()->Count() == 0 && !Tip().IsVisible(); }));
     EXPECT_EQ(Rows("isRead=0"), "0");
+}
+
+// Another holder of the database's write lock holds up the mark-read of the closed message: the
+// tip goes on to the next one at once, and the mark lands when the lock is let go.
+TEST_F(NewsTipTest, ClosingTheTipDoesNotWaitForAHeldUpWrite)
+{
+    CBusyWatch watch;
+    Start();
+    ASSERT_EQ(Add("first"), 1);
+    ASSERT_EQ(Add("second"), 1);
+    ASSERT_TRUE(WaitShown("first"));
+    EXPECT_EQ(Rows(), "2");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 30000);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ClickItem(CNewsTipWnd::ItemClose));
+    ASSERT_TRUE(WaitShown("second"));
+    // Waiting with the write would take the busy timeout, a minute.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+              5000);
+    EXPECT_EQ(NewsTipBox()->Count(), 1);
+    // The mark is being written meanwhile, waiting for the lock.
+    EXPECT_TRUE(watch.WaitBusy(10000));
+    EXPECT_EQ(QueryText(m_db, "select isRead from dbMsgRecord where title='first'"), "0");
+
+    ASSERT_EQ(sqlite3_exec(other, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(Stored("select isRead from dbMsgRecord where title='first'"), "1");
+    // The store's connection goes before the watch it was opened through.
+    delete CNewsInterface::GetInstance();
 }
 
 TEST_F(NewsTipTest, ClickOnContentSendsTheMessageToTheHostBeforeMarkingIt)
@@ -202,7 +241,7 @@ TEST_F(NewsTipTest, ClickOnContentSendsTheMessageToTheHostBeforeMarkingIt)
     ASSERT_EQ(m_pHost->shown.size(), 1u);
     EXPECT_EQ(m_pHost->shown[0].title, "head");
     EXPECT_EQ(m_pHost->shown[0].isReadThen, "0");  // the host ran before the mark
-    EXPECT_EQ(QueryText(m_db, "select isRead from dbMsgRecord where title='head'"), "1");
+    EXPECT_EQ(Stored("select isRead from dbMsgRecord where title='head'"), "1");
 }
 
 // The host's window maximised over the whole screen after the tip came up, as the main frame
