@@ -199,7 +199,7 @@ TEST(Thread, BeginThreadRunsTheProcedureAndItsHandleSignals)
     ASSERT_NE(nullptr, h);
     // Still suspended: blocked in its wait for the resume, the procedure not begun. A thread that
     // ran would sleep in the procedure, then end.
-    EXPECT_TRUE(PollUntil([&] { return CThreadState::Of(pThread->m_nThreadID).IsInFutexWait(); }, 5000, 1));
+    EXPECT_TRUE(PollUntil([&] { return CThreadState::Of(pThread->m_nThreadID).IsInFutexWait(); }, 5000, 5));
     EXPECT_EQ(0, n.load());
     pThread->ResumeThread();
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 5000));

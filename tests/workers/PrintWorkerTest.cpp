@@ -349,7 +349,7 @@ TEST_F(PrintWorkerTest, TwoQuickRequestsTakeTurnsAndTheFailureBoxHoldsTheTurn)
         bool bShown = Xdo("search --sync --onlyvisible --name '^" + strCaption + "$'");
         // While the box stands, the second waits for its turn: it is seen asleep in its turn loop,
         // then asleep again, so it looked at the turn in between and did not take it. Nothing else
-        // a worker does sleeps.
+        // the worker does for this label sleeps.
         PollUntil([&] { return bSecondStarted.load(); }, 15000, 10);
         std::map<long, unsigned long> asleep;
         bSecondWaitedWhileBox = PollUntil([&] {
