@@ -3,11 +3,13 @@
 
 #include "CComboBox.h"
 #include "DlgDownloadProgress.h"
+#include "FrameTimers.h"
 #include "GuiWait.h"
 #include "IdleTime.h"
 #include "NewsItem.h"
 #include "OptionCtrl.h"
 #include "TestFiles.h"
+#include "WndRecord.h"
 #include "X11Window.h"
 #include "resource.h"
 
@@ -62,6 +64,7 @@ TEST_F(DialogsTest, TheOptionsDialogSelectsTheStoredMinutesAndSavesWhatItReturns
         int nSelected = -5;
         CString strText;
         int nTicksWhileOpen = -1;
+        BOOL bTimerWhileOpen = TRUE;
         std::atomic<bool> bDone{false};
         std::thread driver([&] {
             HWND hDlg = FindTopLevel("选项");
@@ -70,6 +73,8 @@ TEST_F(DialogsTest, TheOptionsDialogSelectsTheStoredMinutesAndSavesWhatItReturns
                 bDone = true;
                 return;
             }
+            // The idle lock stopped before the dialog came: from here on no tick.
+            s_nTicks = 0;
             HWND hCombo = ::GetDlgItem(hDlg, IDC_COMBO_MINUTES);
             OnGui([&] { nSelected = (int)::SendMessage(hCombo, CB_GETCURSEL, 0, 0); });
             if (!bShot)
@@ -87,16 +92,15 @@ TEST_F(DialogsTest, TheOptionsDialogSelectsTheStoredMinutesAndSavesWhatItReturns
                 }, 3000, 100);
                 bShot = SaveWindowPicture(AfxGetX11Window(hDlg), ScreenshotPath("options-dialog.png"));
             }
-            // While the dialog is up the idle lock does not tick.
-            s_nTicks = 0;
-            usleep(1500000);
-            nTicksWhileOpen = s_nTicks;
             if (c.nChoose >= 0)
                 OnGui([&] { ::SendMessage(hCombo, CB_SETCURSEL, (WPARAM)c.nChoose, 0); });
             OnGui([&] {
                 char sz[16] = "";
                 ::GetWindowText(hCombo, sz, sizeof(sz));
                 strText = sz;
+                // While the dialog is up the idle lock does not tick: its timer is not set at all.
+                nTicksWhileOpen = s_nTicks;
+                bTimerWhileOpen = AfxIsTimerSet(m_hFrame, TIMER_IDLE_LOCK);
             });
             const int nButton = bCancel ? IDCANCEL : IDOK;
             ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, nButton));
@@ -107,6 +111,7 @@ TEST_F(DialogsTest, TheOptionsDialogSelectsTheStoredMinutesAndSavesWhatItReturns
         driver.join();
         EXPECT_EQ(nSelected, c.nSelected);
         EXPECT_EQ(nTicksWhileOpen, 0);
+        EXPECT_FALSE(bTimerWhileOpen);
         // The dialog is gone and the idle lock ticks again.
         s_nTicks = 0;
         EXPECT_TRUE(WaitFor([] { return s_nTicks > 0; }, 4000));

@@ -4,7 +4,9 @@
 #include <thread>
 #include <gtk/gtk.h>
 #include "AfxWin.h"
+#include "ThreadState.h"
 #include "UiTestUtil.h"
+#include "WndRecord.h"
 
 namespace
 {
@@ -49,6 +51,8 @@ TEST(Timer, TicksByIdOnTheGuiThreadAndStopsWhenKilled)
     EXPECT_EQ(std::this_thread::get_id(), wnd.m_thread);
     EXPECT_LT(wnd.m_ticks[2], wnd.m_ticks[1]);  // the slower one ticks less often
     EXPECT_EQ(1, wnd.m_ticks[3]);
+    EXPECT_TRUE(AfxIsTimerSet(h, 1));
+    EXPECT_FALSE(AfxIsTimerSet(h, 3));
     std::atomic<bool> bKilled{false};
     std::thread k([h, &bKilled] {
         EXPECT_TRUE(::KillTimer(h, 1));
@@ -57,10 +61,15 @@ TEST(Timer, TicksByIdOnTheGuiThreadAndStopsWhenKilled)
     EXPECT_TRUE(WaitFor([&] { return bKilled.load(); }));
     k.join();
     EXPECT_FALSE(wnd.KillTimer(1));  // already gone
+    EXPECT_FALSE(AfxIsTimerSet(h, 1));
+    EXPECT_TRUE(AfxIsTimerSet(h, 2));
+    // A tick of the killed timer would come within its 30 ms; two more of the 200 ms one come later.
     int n = wnd.m_ticks[1];
-    Pump(200);
+    const int nSlow = wnd.m_ticks[2];
+    EXPECT_TRUE(WaitFor([&] { return wnd.m_ticks[2] >= nSlow + 2; }, 3000));
     EXPECT_EQ(n, wnd.m_ticks[1]);
     wnd.DestroyWindow();
+    EXPECT_FALSE(AfxIsTimerSet(h, 2));
     EXPECT_EQ(0u, ::SetTimer(h, 4, 10, nullptr));  // no timers on a dead window
 }
 
@@ -188,8 +197,10 @@ TEST(Thread, BeginThreadRunsTheProcedureAndItsHandleSignals)
     pThread->m_bAutoDelete = FALSE;
     HANDLE h = pThread->m_hThread;
     ASSERT_NE(nullptr, h);
-    Sleep(50);
-    EXPECT_EQ(0, n.load());  // still suspended
+    // Still suspended: blocked in its wait for the resume, the procedure not begun. A thread that
+    // ran would sleep in the procedure, then end.
+    EXPECT_TRUE(PollUntil([&] { return CThreadState::Of(pThread->m_nThreadID).IsInFutexWait(); }, 5000, 5));
+    EXPECT_EQ(0, n.load());
     pThread->ResumeThread();
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 5000));
     EXPECT_EQ(7, n.load());

@@ -10,6 +10,7 @@
 #include "ParvelApp.h"
 #include "TestFiles.h"
 #include "resource.h"
+#include "WndRecord.h"
 #include "X11Window.h"
 
 namespace
@@ -110,17 +111,18 @@ TEST_F(RunLoginDialogTest, OkGivesTheWindowBackWithTheNewSignOnAndItsTimers)
     m_pFrame->m_nIdleTicks = 0;
     bool bFrameVisible = true;
     int nTicksBefore = 0;
+    BOOL bTimerWhileLocked = TRUE;
     BOOL bResult = Unlock([&](HWND hDlg) {
         OnGui([&] {
             bFrameVisible = ::IsWindowVisible(m_hFrame);
             EXPECT_EQ(WindowText(::GetDlgItem(hDlg, IDC_STATIC_USER)), "carol");
         });
-        // No tick while the client is locked. Read on the GUI thread, where a cancelled sign-on
-        // would destroy the frame.
-        ::Sleep(1300);
+        // No tick while the client is locked: the timer is not set at all. Read on the GUI thread,
+        // where a cancelled sign-on would destroy the frame.
         OnGui([&] {
             ASSERT_TRUE(::IsWindow(m_hFrame));
             nTicksBefore = m_pFrame->m_nIdleTicks;
+            bTimerWhileLocked = AfxIsTimerSet(m_hFrame, TIMER_IDLE_LOCK);
         });
         OnGui([&] {
             ASSERT_TRUE(::IsWindow(hDlg));
@@ -134,6 +136,7 @@ TEST_F(RunLoginDialogTest, OkGivesTheWindowBackWithTheNewSignOnAndItsTimers)
     EXPECT_TRUE(bResult);
     EXPECT_FALSE(bFrameVisible);
     EXPECT_EQ(nTicksBefore, 0);
+    EXPECT_FALSE(bTimerWhileLocked);
     EXPECT_TRUE(::IsWindowVisible(m_hFrame));
     EXPECT_TRUE(::IsZoomed(m_hFrame));
 

@@ -1,4 +1,5 @@
-// The windowing layer started on the test's main thread (GDK on X11) for the whole run.
+// The windowing layer started on the test's main thread (GDK on X11) for the whole run, on an X
+// server whose idle time starts again with the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "AfxWin.h"
+#include "ServerIdleTime.h"
 
 class CGuiEnvironment : public ::testing::Environment
 {
@@ -19,6 +21,7 @@ public:
         m_argv[0] = m_strProgram.data();
         m_argv[1] = nullptr;
         ASSERT_TRUE(AfxWinInit(1, m_argv));
+        ResetServerIdleTime();
     }
     void TearDown() override { AfxWinTerm(); }
 

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <sys/stat.h>
 #include <set>
@@ -22,6 +23,7 @@
 #include "PrintWaybillThread.h"
 #include "RealInput.h"
 #include "TestFiles.h"
+#include "ThreadState.h"
 
 namespace
 {
@@ -335,30 +337,67 @@ TEST_F(PrintWorkerTest, TwoQuickRequestsTakeTurnsAndTheFailureBoxHoldsTheTurn)
     // The box runs in a nested loop of the GUI thread: the operator is a thread of its own.
     std::atomic<bool> bBoxSeen{ false };
     std::atomic<bool> bHeldWhileBox{ false };
+    std::atomic<bool> bSecondWaitedWhileBox{ false };
     std::atomic<bool> bSecondAskedWhileBox{ true };
     std::atomic<bool> bClosed{ false };
+    std::atomic<bool> bSecondStarted{ false };
+    std::set<long> secondThreads;
     std::thread operatorThread([&] {
         bBoxSeen = PollUntil([] { return MessageBoxLog().find(Utf8(u8"文件下载失败！")) != std::string::npos; }, 15000, 50);
         std::string strBox = MessageBoxLog();
         std::string strCaption = strBox.substr(0, strBox.find('\t'));
         bool bShown = Xdo("search --sync --onlyvisible --name '^" + strCaption + "$'");
-        // While the box stands, the second waits for its turn: for half a second it is not asked.
-        usleep(500000);
+        // While the box stands, the second waits for its turn: it is seen asleep in its turn loop,
+        // then asleep again, so it looked at the turn in between and did not take it. Nothing else
+        // the worker does for this label sleeps.
+        PollUntil([&] { return bSecondStarted.load(); }, 15000, 10);
+        std::map<long, unsigned long> asleep;
+        bSecondWaitedWhileBox = PollUntil([&] {
+            for (long nTid : secondThreads)
+            {
+                const CThreadState state = CThreadState::Of(nTid);
+                if (!state.IsSleeping())
+                    continue;
+                auto it = asleep.find(nTid);
+                if (it != asleep.end() && state.nBlocks > it->second)
+                    return true;
+                asleep[nTid] = state.nBlocks;
+            }
+            return false;
+        }, 10000, 10);
         bHeldWhileBox = bShown && TurnIsHeld();
         bSecondAskedWhileBox = secondAsked();
         bClosed = Xdo("search --sync --onlyvisible --name '^" + strCaption + "$' windowfocus --sync key Return");
     });
 
+    // The second comes once the first has asked for its label. The page's call comes on the GUI
+    // thread, also while the first one's box may already stand there: it is made from a thread of
+    // its own.
+    std::atomic<bool> bFirstAsked{ false };
+    std::thread pageThread([&] {
+        bFirstAsked = PollUntil([] { return s_devnet->Log().find("label: orderno=T jmm=") != std::string::npos; }, 10000, 5);
+        OnGui([&] {
+            const std::set<long> threadsBefore = CThreadState::AllIds();
+            StartLabelPrint(strSecond.c_str(), "4*6");
+            // The second's worker is among the threads that came with it.
+            for (long nTid : CThreadState::AllIds())
+                if (!threadsBefore.count(nTid))
+                    secondThreads.insert(nTid);
+        });
+        bSecondStarted = true;
+    });
+
     StartLabelPrint("T#1", "4*6");
-    EXPECT_TRUE(WaitFor([&] { return s_devnet->Log().find("label: orderno=T jmm=") != std::string::npos; }));
-    StartLabelPrint(strSecond.c_str(), "4*6");
     bool bBoth = WaitForResults(2, 40000);
+    pageThread.join();
     operatorThread.join();
+    EXPECT_TRUE(bFirstAsked);
     ASSERT_TRUE(bBoth);
     EXPECT_TRUE(bBoxSeen);
     EXPECT_FALSE(bSecondAskedAtFirstResult);
     EXPECT_TRUE(bTurnHeldAtFirstResult);
     EXPECT_TRUE(bHeldWhileBox) << MessageBoxLog();
+    EXPECT_TRUE(bSecondWaitedWhileBox);
     EXPECT_FALSE(bSecondAskedWhileBox);
     EXPECT_TRUE(bClosed);
     EXPECT_EQ("T#1", m_host.PrintResults()[0].strOrderNo);

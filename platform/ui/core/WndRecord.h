@@ -79,6 +79,9 @@ HWND RegisterRecord(WndRecord* pRec);
 void UnregisterRecordOf(WndRecord* pRec);
 // Records that exist, live or waiting to be freed (the handle test watches it).
 PARVEL_UI_API long AfxWindowRecordCount();
+// Whether the window's timer is set now: a test sees that a timer cannot tick without waiting for
+// a tick that does not come. From any thread.
+PARVEL_UI_API BOOL AfxIsTimerSet(HWND hWnd, UINT_PTR nIDEvent);
 void ForEachTopLevel(const std::function<void(HWND)>& fn);
 
 // Runs fn on the GUI thread; waits for it when bWait.

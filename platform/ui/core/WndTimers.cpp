@@ -79,6 +79,14 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     return TRUE;
 }
 
+BOOL AfxIsTimerSet(HWND hWnd, UINT_PTR nIDEvent)
+{
+    RUN_WHOLE_ON_GUI(AfxIsTimerSet(hWnd, nIDEvent));
+    // A timer stays in the table from SetTimer until KillTimer or the window's end.
+    WndRecord* p = LiveRec(hWnd);
+    return p && p->timers.count(nIDEvent) ? TRUE : FALSE;
+}
+
 void ReleaseKilledTimers()
 {
     for (wxTimer* t : KilledTimers())
