@@ -66,6 +66,9 @@ gboolean ServeScheduled(gpointer)
 {
     g_bServeScheduled = false;
     ServeGuiCalls();
+    // What the served messages changed, other threads' waits may look at: wx's idle turn, which
+    // wakes them too, comes only when wx itself had something to do.
+    AfxWakeWaiters();
     return G_SOURCE_REMOVE;
 }
 
