@@ -145,6 +145,25 @@ struct PairLock
     std::mutex* m_b = nullptr;
 };
 
+// Copies n pixels between buffers that do not overlap; gives the AND of all of them, whose top
+// byte says whether every one was opaque, read on the way rather than in a second pass.
+uint32_t CopyPixels(uint32_t* dst, const uint32_t* src, int n)
+{
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    Quad all = {~0u, ~0u, ~0u, ~0u};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Quad q;
+        std::memcpy(&q, src + i, sizeof q);
+        std::memcpy(dst + i, &q, sizeof q);
+        all &= q;
+    }
+    uint32_t rest = all[0] & all[1] & all[2] & all[3];
+    for (; i < n; ++i) rest &= dst[i] = src[i];
+    return rest;
+}
+
 // Copies with scaling (nearest pixel); key: skip source pixels of that colour.
 bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int cxs, int cys, bool useKey,
           COLORREF key)
@@ -164,11 +183,13 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     if (cys < 0) { ys += cys + 1; cys = -cys; }
     PairLock g(db, sb);
     // A blank window buffer is cleared unless this copy writes every one of its pixels.
-    if (d->blank && !(db != sb && cx == cxs && cy == cys && !flipX && !flipY && !useKey && x <= 0 && y <= 0 &&
-                      x + cx >= db->width && y + cy >= db->height && xs - x >= 0 && ys - y >= 0 &&
-                      xs - x + db->width <= sb->width && ys - y + db->height <= sb->height))
+    const bool bWhole = db != sb && cx == cxs && cy == cys && !flipX && !flipY && !useKey && x <= 0 && y <= 0 &&
+                        x + cx >= db->width && y + cy >= db->height && xs - x >= 0 && ys - y >= 0 &&
+                        xs - x + db->width <= sb->width && ys - y + db->height <= sb->height;
+    if (d->blank && !bWhole)
         MakeBlankTransparent(d);
     d->blank = false;
+    d->opaque = false;
     cairo_surface_flush(db->surface);
     cairo_surface_flush(sb->surface);
     // Copying a region onto itself must read the source before it is overwritten.
@@ -187,13 +208,19 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     {
         // A plain copy (each frame of an animation onto the window): row by row, within the source.
         int sl = std::max(l, x - xs), sr = std::min(r, x - xs + sb->width);
+        uint32_t all = ~0u;
         for (int dy = t; dy < btm && sl < sr; ++dy)
         {
             int sy = ys + (dy - y);
             if (sy < 0 || sy >= sb->height) continue;
-            std::memmove(db->Row(dy) + sl, srcBase + (size_t)sy * srcStride + (xs + (sl - x)),
-                         (size_t)(sr - sl) * sizeof(uint32_t));
+            const uint32_t* src = srcBase + (size_t)sy * srcStride + (xs + (sl - x));
+            if (bWhole)
+                all &= CopyPixels(db->Row(dy) + sl, src, sr - sl);
+            else
+                std::memmove(db->Row(dy) + sl, src, (size_t)(sr - sl) * sizeof(uint32_t));
         }
+        // A window's buffer copied over whole from opaque pixels goes to the window without alpha.
+        d->opaque = bWhole && d->kind == kWindowDC && (all >> 24) == 0xFF;
         cairo_surface_mark_dirty(db->surface);
     }
     else if (Clip(db, l, t, r, btm))
@@ -246,7 +273,11 @@ Bitmap::Bitmap(int w, int h, bool opaque) : Object(kBitmap), width(w), height(h)
     }
 }
 
-Bitmap::~Bitmap() { cairo_surface_destroy(surface); }
+Bitmap::~Bitmap()
+{
+    if (opaqueView) cairo_surface_destroy(opaqueView);
+    cairo_surface_destroy(surface);
+}
 
 uint32_t ToPixel(COLORREF c)
 {
@@ -346,6 +377,7 @@ DC* LookUpDC(HDC h)
     {
         std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
         MakeBlankTransparent(dc);
+        dc->opaque = false;
     }
     return dc;
 }
