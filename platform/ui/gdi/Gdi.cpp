@@ -122,7 +122,9 @@ void FillPixels(Bitmap* b, int l, int t, int r, int btm, uint32_t px)
     std::lock_guard<std::mutex> g(b->lock);
     if (!Clip(b, l, t, r, btm)) return;
     cairo_surface_flush(b->surface);
-    for (int y = t; y < btm; ++y) std::fill(b->Row(y) + l, b->Row(y) + r, px);
+    // One row filled, the others copied from it: a whole-picture clear costs a row's loop.
+    std::fill(b->Row(t) + l, b->Row(t) + r, px);
+    for (int y = t + 1; y < btm; ++y) std::memcpy(b->Row(y) + l, b->Row(t) + l, (size_t)(r - l) * sizeof(uint32_t));
     cairo_surface_mark_dirty(b->surface);
 }
 
@@ -152,6 +154,19 @@ uint32_t CopyPixels(uint32_t* dst, const uint32_t* src, int n)
     typedef uint32_t Quad __attribute__((vector_size(16)));
     Quad all = {~0u, ~0u, ~0u, ~0u};
     int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        Quad a, b, c, d;
+        std::memcpy(&a, src + i, sizeof a);
+        std::memcpy(&b, src + i + 4, sizeof b);
+        std::memcpy(&c, src + i + 8, sizeof c);
+        std::memcpy(&d, src + i + 12, sizeof d);
+        std::memcpy(dst + i, &a, sizeof a);
+        std::memcpy(dst + i + 4, &b, sizeof b);
+        std::memcpy(dst + i + 8, &c, sizeof c);
+        std::memcpy(dst + i + 12, &d, sizeof d);
+        all &= (a & b) & (c & d);
+    }
     for (; i + 4 <= n; i += 4)
     {
         Quad q;
