@@ -1,5 +1,9 @@
 #include "KernelObject.h"
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -131,36 +135,77 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
 
 namespace
 {
+// An event is one word waited on with a futex: a wait per animation frame is one timed system
+// call, where a condition variable's wait also wakes its mutex on the way out.
 class CEventObject : public CKernelObject
 {
 public:
-    CEventObject(bool bManualReset, bool bInitialState) : m_bManualReset(bManualReset), m_bSignalled(bInitialState) {}
+    CEventObject(bool bManualReset, bool bInitialState) : m_bManualReset(bManualReset), m_nSignalled(bInitialState) {}
 
     void Set()
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bSignalled = true;
-        Signal();
+        m_nSignalled.store(1);
+        if (m_nWaiters.load() > 0)
+            syscall(SYS_futex, &m_nSignalled, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     }
-    void Reset()
+    void Reset() { m_nSignalled.store(0); }
+
+    DWORD Wait(DWORD dwMilliseconds) override
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_bSignalled = false;
+        if (TryWaitLocked())
+            return WAIT_OBJECT_0;
+        if (dwMilliseconds == 0)
+            return WAIT_TIMEOUT;
+        timespec deadline;
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += dwMilliseconds / 1000;
+        deadline.tv_nsec += (long)(dwMilliseconds % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L)
+        {
+            ++deadline.tv_sec;
+            deadline.tv_nsec -= 1000000000L;
+        }
+        // Counted before the word is looked at, so a Set that finds no waiter leaves a word this
+        // wait sees as set.
+        m_nWaiters.fetch_add(1);
+        DWORD dwResult = WAIT_TIMEOUT;
+        for (;;)
+        {
+            if (TryWaitLocked())
+            {
+                dwResult = WAIT_OBJECT_0;
+                break;
+            }
+            // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock; no time-out waits
+            // for ever.
+            long r = syscall(SYS_futex, &m_nSignalled, FUTEX_WAIT_BITSET_PRIVATE, 0,
+                             dwMilliseconds == INFINITE ? nullptr : &deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+            if (r == -1 && errno == ETIMEDOUT)
+            {
+                if (TryWaitLocked())
+                    dwResult = WAIT_OBJECT_0;
+                break;
+            }
+        }
+        m_nWaiters.fetch_sub(1);
+        return dwResult;
     }
 
 protected:
     bool TryWaitLocked() override
     {
-        if (!m_bSignalled)
-            return false;
-        if (!m_bManualReset)
-            m_bSignalled = false;
-        return true;
+        if (m_bManualReset)
+            return m_nSignalled.load() != 0;
+        int nSet = 1;
+        return m_nSignalled.compare_exchange_strong(nSet, 0);
     }
 
 private:
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+                  "the futex word is the atomic itself");
     bool m_bManualReset;
-    bool m_bSignalled;
+    std::atomic<int> m_nSignalled;
+    std::atomic<int> m_nWaiters{0};
 };
 
 template <class T> T* ObjectOf(HANDLE h, CKernelObject*& pHeld)

@@ -74,7 +74,7 @@ public:
     static BOOL CloseHandle(HANDLE h);
 
     // WAIT_OBJECT_0 when the object became signalled within the time, else WAIT_TIMEOUT.
-    DWORD Wait(DWORD dwMilliseconds);
+    virtual DWORD Wait(DWORD dwMilliseconds);
 
 protected:
     virtual ~CKernelObject();

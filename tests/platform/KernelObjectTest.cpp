@@ -19,6 +19,15 @@ DWORD WINAPI WaitOnEventThenReturn(LPVOID p)
     return 7;
 }
 
+std::atomic<int> g_released{0};
+
+DWORD WINAPI CountReleaseOfEvent(LPVOID p)
+{
+    if (WaitForSingleObject((HANDLE)p, 5000) == WAIT_OBJECT_0)
+        ++g_released;
+    return 0;
+}
+
 unsigned CrtThread(void* p)
 {
     *(int*)p = 42;
@@ -37,6 +46,30 @@ TEST(Event, AutoResetReleasesOneWaitThenTimesOut)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 0));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(h, 0)); // consumed by the first wait
     EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST(Event, EachAutoResetSetReleasesOneOfTwoWaiters)
+{
+    g_released = 0;
+    HANDLE hEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE hThreads[2] = {CreateThread(nullptr, 0, CountReleaseOfEvent, hEvent, 0, nullptr),
+                          CreateThread(nullptr, 0, CountReleaseOfEvent, hEvent, 0, nullptr)};
+    ASSERT_NE(nullptr, hThreads[0]);
+    ASSERT_NE(nullptr, hThreads[1]);
+    SetEvent(hEvent);
+    for (DWORD t0 = GetTickCount(); g_released < 1 && GetTickCount() - t0 < 5000;)
+        WaitForSingleObject(hThreads[0], 10);
+    EXPECT_EQ(1, g_released.load());
+    // The one Set is taken: the other waiter still waits.
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hEvent, 0));
+    SetEvent(hEvent);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThreads[0], 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThreads[1], 5000));
+    EXPECT_EQ(2, g_released.load());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hEvent, 0));
+    CloseHandle(hThreads[0]);
+    CloseHandle(hThreads[1]);
+    CloseHandle(hEvent);
 }
 
 TEST(Event, ManualResetStaysSignalledUntilReset)

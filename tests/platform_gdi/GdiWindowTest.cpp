@@ -319,6 +319,7 @@ TEST(GdiWindow, AFrameThatDrawsPartOfTheControlShowsWhatIsUnderTheRest)
     CSurfaceStatic picture;
     ASSERT_TRUE(ShowPicture(picture, surface, wnd, RGB(0, 140, 70), 1059));
     CDC* pSurface = &surface.dc;
+    HWND hCanvas = wnd->GetSafeHwnd();
     const COLORREF red = RGB(200, 30, 30);
     struct Case
     {
@@ -336,6 +337,15 @@ TEST(GdiWindow, AFrameThatDrawsPartOfTheControlShowsWhatIsUnderTheRest)
         {"a copy from inside the surface", [=](CDC& dc) { dc.BitBlt(0, 0, 30, 20, pSurface, 5, 0, SRCCOPY); },
          {2, 2}, RGB(0, 140, 70), {28, 15}},
         {"a fill", [=](CDC& dc) { dc.FillSolidRect(0, 0, 10, 10, red); }, {2, 2}, red, {25, 15}},
+        // The whole copy was opaque; the corner copied after it is not, and must not show as black.
+        {"a whole copy, then a corner from a window DC that holds nothing",
+         [=](CDC& dc) {
+             dc.BitBlt(0, 0, 30, 20, pSurface, 0, 0, SRCCOPY);
+             HDC hEmpty = ::GetDC(hCanvas);
+             ::BitBlt(dc.GetSafeHdc(), 0, 0, 10, 10, hEmpty, 0, 0, SRCCOPY);
+             ::ReleaseDC(hCanvas, hEmpty);
+         },
+         {25, 15}, RGB(0, 140, 70), {2, 2}},
     };
     HWND hPicture = picture.GetSafeHwnd();
     for (const Case& c : cases)

@@ -115,7 +115,7 @@ void FlushOnGui(void* p)
     Bitmap* b = dc->ownBuffer;
     if (dc->blank) return;
     cairo_surface_flush(b->surface);
-    bool bOpaque = AllOpaque(b);
+    bool bOpaque = dc->opaque || AllOpaque(b);
     if (!bOpaque && !AnythingDrawn(b)) return;
     if (CPaintContext* paint = PaintOf(hwnd))
     {
@@ -127,11 +127,11 @@ void FlushOnGui(void* p)
             HostOf(pRec, &dx, &dy);
         // Opaque pixels go as a picture without alpha, which cairo copies to the X server as it
         // copies GTK's own pictures: no blending there, and no completion event to wake us after.
-        cairo_surface_t* opaque =
-            bOpaque ? cairo_image_surface_create_for_data(b->data, CAIRO_FORMAT_RGB24, b->width, b->height, b->stride)
-                    : nullptr;
-        if (!paint->DrawSurface(opaque ? opaque : b->surface, dx, dy)) Composite(b, paint->Dc(), dx, dy);
-        if (opaque) cairo_surface_destroy(opaque);
+        if (bOpaque && !b->opaqueView)
+            b->opaqueView = cairo_image_surface_create_for_data(b->data, CAIRO_FORMAT_RGB24, b->width, b->height, b->stride);
+        // Its pixels changed since it was last shown: no copy cairo kept of them may stand for them.
+        if (bOpaque) cairo_surface_mark_dirty(b->opaqueView);
+        if (!paint->DrawSurface(bOpaque ? b->opaqueView : b->surface, dx, dy)) Composite(b, paint->Dc(), dx, dy);
         return;
     }
     // Outside a paint: straight onto the window, as a client DC draws on Windows (gone at the next

@@ -53,8 +53,10 @@ void RefreshArea(wxWindow* w, const wxRect& rc)
 {
     // wx repaints a whole top-level window whatever rectangle it is given (and every control in
     // it): the rectangle alone is invalidated in the client area's own GDK window instead.
+    // wx's own class test: a C++ cast across the wx libraries compares type names, once a frame
+    // of an animation.
     GdkWindow* gw = w->GTKGetDrawingWindow();
-    if (!gw || !dynamic_cast<wxTopLevelWindow*>(w))
+    if (!gw || !wxDynamicCast(w, wxTopLevelWindow))
     {
         w->RefreshRect(rc, false);
         return;

@@ -122,7 +122,9 @@ void FillPixels(Bitmap* b, int l, int t, int r, int btm, uint32_t px)
     std::lock_guard<std::mutex> g(b->lock);
     if (!Clip(b, l, t, r, btm)) return;
     cairo_surface_flush(b->surface);
-    for (int y = t; y < btm; ++y) std::fill(b->Row(y) + l, b->Row(y) + r, px);
+    // One row filled, the others copied from it: a whole-picture clear costs a row's loop.
+    std::fill(b->Row(t) + l, b->Row(t) + r, px);
+    for (int y = t + 1; y < btm; ++y) std::memcpy(b->Row(y) + l, b->Row(t) + l, (size_t)(r - l) * sizeof(uint32_t));
     cairo_surface_mark_dirty(b->surface);
 }
 
@@ -145,6 +147,38 @@ struct PairLock
     std::mutex* m_b = nullptr;
 };
 
+// Copies n pixels between buffers that do not overlap; gives the AND of all of them, whose top
+// byte says whether every one was opaque, read on the way rather than in a second pass.
+uint32_t CopyPixels(uint32_t* dst, const uint32_t* src, int n)
+{
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    Quad all = {~0u, ~0u, ~0u, ~0u};
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        Quad a, b, c, d;
+        std::memcpy(&a, src + i, sizeof a);
+        std::memcpy(&b, src + i + 4, sizeof b);
+        std::memcpy(&c, src + i + 8, sizeof c);
+        std::memcpy(&d, src + i + 12, sizeof d);
+        std::memcpy(dst + i, &a, sizeof a);
+        std::memcpy(dst + i + 4, &b, sizeof b);
+        std::memcpy(dst + i + 8, &c, sizeof c);
+        std::memcpy(dst + i + 12, &d, sizeof d);
+        all &= (a & b) & (c & d);
+    }
+    for (; i + 4 <= n; i += 4)
+    {
+        Quad q;
+        std::memcpy(&q, src + i, sizeof q);
+        std::memcpy(dst + i, &q, sizeof q);
+        all &= q;
+    }
+    uint32_t rest = all[0] & all[1] & all[2] & all[3];
+    for (; i < n; ++i) rest &= dst[i] = src[i];
+    return rest;
+}
+
 // Copies with scaling (nearest pixel); key: skip source pixels of that colour.
 bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int cxs, int cys, bool useKey,
           COLORREF key)
@@ -164,11 +198,13 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     if (cys < 0) { ys += cys + 1; cys = -cys; }
     PairLock g(db, sb);
     // A blank window buffer is cleared unless this copy writes every one of its pixels.
-    if (d->blank && !(db != sb && cx == cxs && cy == cys && !flipX && !flipY && !useKey && x <= 0 && y <= 0 &&
-                      x + cx >= db->width && y + cy >= db->height && xs - x >= 0 && ys - y >= 0 &&
-                      xs - x + db->width <= sb->width && ys - y + db->height <= sb->height))
+    const bool bWhole = db != sb && cx == cxs && cy == cys && !flipX && !flipY && !useKey && x <= 0 && y <= 0 &&
+                        x + cx >= db->width && y + cy >= db->height && xs - x >= 0 && ys - y >= 0 &&
+                        xs - x + db->width <= sb->width && ys - y + db->height <= sb->height;
+    if (d->blank && !bWhole)
         MakeBlankTransparent(d);
     d->blank = false;
+    d->opaque = false;
     cairo_surface_flush(db->surface);
     cairo_surface_flush(sb->surface);
     // Copying a region onto itself must read the source before it is overwritten.
@@ -187,13 +223,19 @@ bool Blit(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int xs, int ys, int 
     {
         // A plain copy (each frame of an animation onto the window): row by row, within the source.
         int sl = std::max(l, x - xs), sr = std::min(r, x - xs + sb->width);
+        uint32_t all = ~0u;
         for (int dy = t; dy < btm && sl < sr; ++dy)
         {
             int sy = ys + (dy - y);
             if (sy < 0 || sy >= sb->height) continue;
-            std::memmove(db->Row(dy) + sl, srcBase + (size_t)sy * srcStride + (xs + (sl - x)),
-                         (size_t)(sr - sl) * sizeof(uint32_t));
+            const uint32_t* src = srcBase + (size_t)sy * srcStride + (xs + (sl - x));
+            if (bWhole)
+                all &= CopyPixels(db->Row(dy) + sl, src, sr - sl);
+            else
+                std::memmove(db->Row(dy) + sl, src, (size_t)(sr - sl) * sizeof(uint32_t));
         }
+        // A window's buffer copied over whole from opaque pixels goes to the window without alpha.
+        d->opaque = bWhole && d->kind == kWindowDC && (all >> 24) == 0xFF;
         cairo_surface_mark_dirty(db->surface);
     }
     else if (Clip(db, l, t, r, btm))
@@ -246,7 +288,11 @@ Bitmap::Bitmap(int w, int h, bool opaque) : Object(kBitmap), width(w), height(h)
     }
 }
 
-Bitmap::~Bitmap() { cairo_surface_destroy(surface); }
+Bitmap::~Bitmap()
+{
+    if (opaqueView) cairo_surface_destroy(opaqueView);
+    cairo_surface_destroy(surface);
+}
 
 uint32_t ToPixel(COLORREF c)
 {
@@ -346,6 +392,7 @@ DC* LookUpDC(HDC h)
     {
         std::lock_guard<std::mutex> g(dc->ownBuffer->lock);
         MakeBlankTransparent(dc);
+        dc->opaque = false;
     }
     return dc;
 }

@@ -33,6 +33,9 @@ struct Bitmap : Object
     // Kept from the surface, whose pixels never move: a row is looked up per pixel row drawn.
     unsigned char* data = nullptr;
     int stride = 0;
+    // The same pixels seen without alpha, made when first put on a window opaque and kept with the
+    // bitmap, so a window repainted each frame makes no surface a frame.
+    cairo_surface_t* opaqueView = nullptr;
     uint32_t* Row(int y) const { return (uint32_t*)(data + (size_t)y * stride); }
 };
 
@@ -77,6 +80,9 @@ struct DC
     // Window DCs on a reused buffer: its old pixels are made transparent only when first drawn on,
     // so a paint that copies over the whole area never clears it. Guarded by the buffer's lock.
     bool blank = false;
+    // Window DCs: every pixel of the buffer was last written opaque by one copy over it all, and
+    // nothing drew since: its flush needs no look at the alpha. Guarded by the buffer's lock.
+    bool opaque = false;
     bool paint = false;           // made by BeginPaint (flushed by EndPaint)
     Brush* brush = nullptr;
     Pen* pen = nullptr;
